@@ -1,0 +1,175 @@
+#include "game/main_loop.h"
+
+#include <cstring>
+
+#include "game/bird.h"
+#include "game/creatures.h"
+#include "game/effects.h"
+#include "game/items.h"
+#include "game/new_game.h"
+#include "game/overlays.h"
+#include "game/screens.h"
+#include "gfx/blitter.h"
+#include "gfx/sprite_sheet.h"
+#include "gfx/text.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+
+uint8_t GameState = Title;
+uint8_t StylusPhase = Idle;
+uint8_t StylusTap = 0;
+int32_t StylusX = 0;
+int32_t StylusY = 0;
+uint8_t MenuReturnState = Title;
+uint8_t ButtonLatch = 0;
+uint8_t AnyButton = 0;
+uint8_t KeyPressed[KeyCount] = {};
+
+void ResetMainLoopState() {
+  GameState = Title;
+  StylusPhase = Idle;
+  StylusTap = 0;
+  StylusX = 0;
+  StylusY = 0;
+  MenuReturnState = Title;
+  ButtonLatch = 0;
+  AnyButton = 0;
+  std::memset(KeyPressed, 0, sizeof KeyPressed);
+}
+
+namespace {
+
+void PollKeys() {
+  const uint32_t codes[KeyCount] = {
+      SaveRecord.keyA, SaveRecord.keyB, SaveRecord.keyC, SaveRecord.keyD,
+      SaveRecord.keyUp, SaveRecord.keyRight, SaveRecord.keyDown, SaveRecord.keyLeft,
+  };
+  for (int i = 0; i < KeyCount; ++i) {
+    // Pressed: down now (bit 15) or pressed since the last query (bit 0).
+    KeyPressed[i] = GetAsyncKeyState(static_cast<int>(codes[i])) != 0 ? 1 : 0;
+  }
+  AnyButton = KeyPressed[KeyA] | KeyPressed[KeyB] | KeyPressed[KeyC] | KeyPressed[KeyD];
+}
+
+// Idle -> Pressed -> Held within the frame that first sees a touch; Released
+// lasts one frame. Only the touch-down point decides a menu-corner touch.
+void TrackStylus() {
+  if (StylusPhase == Released) StylusPhase = Idle;
+  if (StylusPhase == Held) {
+    StylusX = GetPenX();
+    StylusY = GetPenY();
+    if (IsPenDown() == 0) {
+      StylusTap = 0;
+      StylusPhase = Released;
+    }
+  }
+  if (StylusPhase == Idle && IsPenDown() == 1) StylusPhase = Pressed;
+  if (StylusPhase == Pressed) {
+    StylusPhase = Held;
+    const int32_t x = GetPenDownX();
+    const int32_t y = GetPenDownY();
+    if (x >= 225 && y >= 305) {
+      if (GameState == Menu) {
+        GameState = MenuReturnState;
+      } else {
+        MenuReturnState = GameState;
+        GameState = Menu;
+      }
+    } else {
+      StylusTap = 1;
+      StylusX = x;
+      StylusY = y;
+    }
+  }
+}
+
+void WaitForFrameTime() {
+  StartFrameTimer();
+  const int32_t target = 2 * SaveRecord.wait;
+  // The frame lasts its work plus 2 x wait ms from the end of the present.
+  // Sleeping through all but the last millisecond keeps the processor free
+  // without overshooting.
+  for (int32_t elapsed = GetFrameTimerElapsed(); elapsed < target; elapsed = GetFrameTimerElapsed()) {
+    Sleep(target - elapsed > 1 ? static_cast<DWORD>(target - elapsed - 1) : 0);
+  }
+}
+
+}  // namespace
+
+void DrawMenuIcon() {
+  BlitRect(BackBuffer, 224, 304, 16, 16, SpriteSheet, MenuIconSheetX, MenuIconSheetY, 1);
+}
+
+void RunFrame() {
+  SoundAllowance = 4;
+  PollKeys();
+  TrackStylus();
+  if (ButtonLatch && !AnyButton) ButtonLatch = 0;
+
+  switch (GameState) {
+    case Title:
+      ShowTitleScreen();
+      if ((AnyButton || StylusTap) && !ButtonLatch) NewGame();
+      return;
+    case Menu:
+      MenuStep();
+      return;
+    case GameOver:
+      if ((AnyButton || StylusTap) && !ButtonLatch) {
+        StylusTap = 0;
+        ButtonLatch = 1;
+        ShowTitleScreen();
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  PlayFrame();
+}
+
+void PlayFrame() {
+  FillRectBlack(BackBuffer, 0, 16, 240, 304);
+  if (RushTimer) --RushTimer;
+  if (StarFlickerTimer) --StarFlickerTimer;
+  UpdateStars();
+  if (!PlayerDead) {
+    MovePlayer();
+    RunCreatureSchedule();
+  }
+  UpdateCreatures();
+  SpawnItems();
+  UpdateItems();
+  CheckLinkWave();
+  RunBonus();
+  if (!PlayerDead) DrawPlayer();
+  UpdateShots();
+  UpdateDebris();
+  UpdatePopups();
+  DrawMutekiBar();
+  if (ShakeTimer) --ShakeTimer;
+  CheckDeath();
+  if (GameState == GameOver) DrawGameOver();
+  DrawMessage();
+  DrawScoreLine();
+}
+
+void MainLoop() {
+  BackBuffer = GetBackBuffer();
+  StartSound();
+  LoadSettings();
+  LoadSoundBank();
+  ShowTitleScreen();
+  while (GameState != Quit) {
+    RunFrame();
+    DrawMenuIcon();
+    PresentAndPump();
+    WaitForFrameTime();
+    UpdateSound();
+    if (IsQuitRequested()) GameState = Quit;
+  }
+  SaveSettings();
+  StopSound();
+}

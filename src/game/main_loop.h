@@ -1,0 +1,60 @@
+// The spine of the game: the main loop, the game states and their
+// transitions, the polling of buttons and stylus, and the play frame.
+#pragma once
+
+#include <cstdint>
+
+enum GameStateValue : uint8_t {
+  Title = 0,
+  Playing = 1,
+  GameOver = 2,
+  Menu = 12,
+  Quit = 255,
+};
+
+enum StylusPhaseValue : uint8_t {
+  Idle = 0,
+  Pressed = 1,
+  Held = 2,
+  Released = 3,
+};
+
+// The eight keys of the settings record, in polling order.
+enum KeyIndex : int {
+  KeyA = 0,
+  KeyB,
+  KeyC,
+  KeyD,
+  KeyUp,
+  KeyRight,
+  KeyDown,
+  KeyLeft,
+  KeyCount,
+};
+
+extern uint8_t GameState;
+extern uint8_t StylusPhase;
+extern uint8_t StylusTap;
+extern int32_t StylusX;
+extern int32_t StylusY;
+extern uint8_t MenuReturnState;
+extern uint8_t ButtonLatch;
+extern uint8_t AnyButton;
+extern uint8_t KeyPressed[KeyCount];  // this frame's poll, 1 when pressed
+
+// Runs start-up, the frames until GameState is Quit, and shut-down.
+void MainLoop();
+
+// One frame of the state machine: sound allowance, key poll, stylus tracker,
+// button latch and the dispatch on GameState.
+void RunFrame();
+
+// The sixteen steps of a frame while a run is shown (Playing, or GameOver
+// while it is not being left).
+void PlayFrame();
+
+// Draws the menu icon in the lower right corner, on top of every frame.
+void DrawMenuIcon();
+
+// Puts every variable of this module back to its process-start value.
+void ResetMainLoopState();

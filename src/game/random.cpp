@@ -1,0 +1,12 @@
+#include "game/random.h"
+
+uint32_t RandomState = 1;
+
+int32_t RandomNext() {
+  RandomState = RandomState * 214013u + 2531011u;
+  return static_cast<int32_t>((RandomState >> 16) & 0x7FFF);
+}
+
+int32_t RandomBelow(int32_t n) {
+  return RandomNext() % n;
+}

@@ -1,0 +1,33 @@
+#include "gfx/text.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "game/bird.h"
+#include "game/items.h"
+#include "gfx/blitter.h"
+#include "gfx/sprite_sheet.h"
+
+void DrawSheetText(int32_t column, int32_t row, const char* text) {
+  int32_t x = 13 * column;
+  const int32_t y = 13 * row + 2;
+  for (const unsigned char* ch = reinterpret_cast<const unsigned char*>(text); *ch != 0; ++ch) {
+    // The sheet holds glyphs for printable ASCII only; other codes (127 lies
+    // under the logo) leave their cell empty.
+    if (*ch >= 32 && *ch <= 126) {
+      BlitRect(BackBuffer, x, y, 13, 13, SpriteSheet, (*ch % 16) * 13, (*ch / 16) * 13 + 54, 0);
+    }
+    x += 13;
+  }
+}
+
+int32_t CentredColumn(uint32_t length) {
+  return static_cast<int32_t>((18u - length) >> 1);
+}
+
+void DrawScoreLine() {
+  char line[32];
+  std::snprintf(line, sizeof line, "SC-%5d0 PW-%d", Score, Power);
+  FillRectBlue(BackBuffer, 0, 0, ScreenWidth, 16);
+  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(line))), 0, line);
+}

@@ -1,0 +1,16 @@
+// Text in the sheet's 13 x 13 font on the 13-pixel text grid, and the score
+// line at the top of every play frame.
+#pragma once
+
+#include <cstdint>
+
+// Draws text from text cell (column, row): x = 13 * column, y = 13 * row + 2.
+void DrawSheetText(int32_t column, int32_t row, const char* text);
+
+// Column at which a text of the given length is centred: (18 - length) / 2,
+// the difference taken as an unsigned 32-bit number before the halving.
+int32_t CentredColumn(uint32_t length);
+
+// Paints the blue score band (rows 0..15) and draws "SC-%5d0 PW-%d" centred
+// on text row 0.
+void DrawScoreLine();

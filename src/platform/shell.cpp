@@ -1,0 +1,43 @@
+#include "platform/shell.h"
+
+#include <cstring>
+
+PlatformStateRecord PlatformState = {};
+const char WindowClassName[] = "tavoni";
+
+void ResetPlatformState() {
+  std::memset(&PlatformState, 0, sizeof PlatformState);
+}
+
+uint16_t* GetBackBuffer() {
+  return PlatformState.backBuffer;
+}
+
+void PresentAndPump() {
+  PresentFrame();
+  PumpHostEvents();
+  MSG message;
+  while (PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    GetMessage(&message, nullptr, 0, 0);
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+}
+
+void StartFrameTimer() {
+  PlatformState.timerStart = GetTickCount();
+}
+
+int32_t GetFrameTimerElapsed() {
+  return static_cast<int32_t>(GetTickCount() - PlatformState.timerStart);
+}
+
+int32_t GetPenDownX() { return PlatformState.pen.downX; }
+int32_t GetPenDownY() { return PlatformState.pen.downY; }
+int32_t GetPenX() { return PlatformState.pen.moveX; }
+int32_t GetPenY() { return PlatformState.pen.moveY; }
+int32_t IsPenDown() { return PlatformState.pen.isDown; }
+
+uint8_t IsQuitRequested() {
+  return PlatformState.quitRequested;
+}

@@ -1,0 +1,77 @@
+// The platform shell: the one window, the BackBuffer, the display
+// properties, the stylus state, the frame timer and present-and-pump.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/system.h"
+
+struct PenState {
+  int32_t downX;   // x of the last pen-down
+  int32_t downY;   // y of the last pen-down, corrected by 26
+  int32_t moveX;   // x of the last pen move
+  int32_t moveY;   // y of the last pen move, corrected by 26
+  uint8_t isDown;  // 1 while the pen is on the screen
+};
+
+struct DisplayInfo {
+  int32_t cBPP;
+  int32_t cbxPitch;
+  int32_t cbyPitch;
+};
+
+struct PlatformStateRecord {
+  HWND window;
+  uint16_t* backBuffer;
+  DisplayInfo display;
+  uint32_t timerStart;
+  PenState pen;
+  uint8_t quitRequested;  // the window was closed, or a signal asked to end
+};
+
+extern PlatformStateRecord PlatformState;
+
+constexpr int32_t BackBufferPixels = 240 * 320;
+// The amount by which the full-screen step moves the window up; stylus
+// positions arrive offset by it.
+constexpr int32_t TaskBarHeight = 26;
+
+extern const char WindowClassName[];  // "tavoni": class, title and instance key
+
+// ---- What the game uses --------------------------------------------------
+
+uint16_t* GetBackBuffer();
+// Presents the BackBuffer, then dispatches every pending window message.
+void PresentAndPump();
+void StartFrameTimer();
+// Milliseconds since StartFrameTimer, right across the wrap of the tick.
+int32_t GetFrameTimerElapsed();
+
+int32_t GetPenDownX();
+int32_t GetPenDownY();
+int32_t GetPenX();
+int32_t GetPenY();
+int32_t IsPenDown();
+
+// Whether the program has been asked from outside to end (the window closed,
+// SIGINT or SIGTERM). The main loop then ends as "Quit" does.
+uint8_t IsQuitRequested();
+
+// ---- The shell's own parts ------------------------------------------------
+
+// Copies the BackBuffer into the display memory in the display's depth.
+void PresentFrame();
+
+LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// The full-screen step: false takes the screen, true gives it back.
+void SetTaskBarVisible(bool visible);
+
+WORD RegisterWindowClass(HINSTANCE instance);
+int CreateMainWindow(HINSTANCE instance, int showCommand);
+
+// Process entry after the host is chosen; returns the exit status.
+int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
+
+// Puts the shell back to process start (tests).
+void ResetPlatformState();

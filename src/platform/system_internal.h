@@ -1,0 +1,16 @@
+// State of the system layer shared between its files. Not for the game.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/system.h"
+
+struct KeyStateTable {
+  uint8_t down[256];
+  uint8_t pressedSinceQuery[256];
+};
+extern KeyStateTable KeyStates;
+void ResetKeyStates();
+
+void ResetWindows();
+void ResetFileFaults();

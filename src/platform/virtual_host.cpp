@@ -1,0 +1,98 @@
+#include "platform/virtual_host.h"
+
+#include <vector>
+
+#include "platform/gx.h"
+#include "platform/host.h"
+#include "platform/png_writer.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+
+namespace {
+
+struct VirtualDevice {
+  uint32_t clock;
+  uint32_t presents;
+  uint32_t lastPresentTick;
+  uint32_t previousPresentTick;
+  VirtualScript script;
+  void* context;
+};
+
+VirtualDevice Device = {};
+
+uint32_t VirtualTickCount() {
+  return Device.clock++;
+}
+
+void VirtualSleep(uint32_t ms) {
+  Device.clock += ms;
+}
+
+void VirtualPump() {
+  if (Device.script) Device.script(Device.presents, Device.context);
+}
+
+void VirtualShow(const DisplayMemoryView&) {
+  ++Device.presents;
+  Device.previousPresentTick = Device.lastPresentTick;
+  Device.lastPresentTick = Device.clock;
+}
+
+const HostInterface VirtualHostInterface = {
+    "virtual", VirtualTickCount, VirtualSleep, VirtualPump, VirtualShow,
+};
+
+void PostPen(UINT message, int32_t x, int32_t y) {
+  HWND window = FindWindow(WindowClassName, nullptr);
+  PostMessage(window, message, 0, MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
+}
+
+}  // namespace
+
+void UseVirtualHost() {
+  Device = VirtualDevice{};
+  UseHost(&VirtualHostInterface);
+}
+
+void SetVirtualScript(VirtualScript script, void* context) {
+  Device.script = script;
+  Device.context = context;
+}
+
+void VirtualKey(uint32_t vk, bool down) {
+  SystemKeyEvent(vk, down);
+}
+
+void VirtualPenDown(int32_t x, int32_t y) {
+  PostPen(WM_LBUTTONDOWN, x, y);
+}
+
+void VirtualPenMove(int32_t x, int32_t y) {
+  PostPen(WM_MOUSEMOVE, x, y);
+}
+
+void VirtualPenUp() {
+  HWND window = FindWindow(WindowClassName, nullptr);
+  PostMessage(window, WM_LBUTTONUP, 0, 0);
+}
+
+void VirtualCloseWindow() {
+  PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
+}
+
+uint32_t VirtualClock() { return Device.clock; }
+void SetVirtualClock(uint32_t ms) { Device.clock = ms; }
+uint32_t VirtualPresents() { return Device.presents; }
+uint32_t VirtualLastPresentTick() { return Device.lastPresentTick; }
+uint32_t VirtualPreviousPresentTick() { return Device.previousPresentTick; }
+
+void VirtualPicture(uint32_t* picture) {
+  DecodeDisplay(CurrentDisplayMemory(), picture);
+}
+
+bool SaveVirtualPicturePng(const char* path) {
+  std::vector<uint32_t> picture(240 * 320);
+  VirtualPicture(picture.data());
+  return WritePng(path, picture.data(), 240, 320);
+}

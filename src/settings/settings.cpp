@@ -1,0 +1,154 @@
+#include "settings/settings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "platform/system.h"
+
+SaveRecordLayout SaveRecord = {};
+char SettingsPath[4096] = {};
+
+namespace {
+
+void Put16(uint8_t* out, uint16_t value) {
+  out[0] = static_cast<uint8_t>(value);
+  out[1] = static_cast<uint8_t>(value >> 8);
+}
+
+void Put32(uint8_t* out, uint32_t value) {
+  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
+}
+
+uint16_t Get16(const uint8_t* in) {
+  return static_cast<uint16_t>(in[0] | in[1] << 8);
+}
+
+uint32_t Get32(const uint8_t* in) {
+  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
+         static_cast<uint32_t>(in[3]) << 24;
+}
+
+void SetDefaults() {
+  SaveRecord.wait = DefaultWait;
+  SaveRecord.highScore = 0;
+  SaveRecord.spare = 0;
+  SaveRecord.soundOn = 1;
+  SaveRecord.keyUp = DefaultKeyUp;
+  SaveRecord.keyRight = DefaultKeyRight;
+  SaveRecord.keyDown = DefaultKeyDown;
+  SaveRecord.keyLeft = DefaultKeyLeft;
+  SaveRecord.keyA = DefaultKeyA;
+  SaveRecord.keyB = DefaultKeyB;
+  SaveRecord.keyC = DefaultKeyC;
+  SaveRecord.keyD = DefaultKeyD;
+}
+
+// Creates every missing folder above path's last component.
+void CreateParentFolders(const char* path) {
+  char folder[sizeof SettingsPath];
+  std::snprintf(folder, sizeof folder, "%s", path);
+  for (char* p = folder + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = 0;
+    CreateDirectory(folder);
+    *p = '/';
+  }
+}
+
+}  // namespace
+
+int16_t SaveRecordChecksum(const SaveRecordLayout& record) {
+  const int32_t sum = static_cast<int32_t>(record.wait) + record.spare + record.highScore;
+  return static_cast<int16_t>(static_cast<uint16_t>(sum));
+}
+
+void EncodeSaveRecord(const SaveRecordLayout& record, uint8_t bytes[SaveRecordBytes]) {
+  bytes[0] = record.wait;
+  bytes[1] = record.reserved1;
+  Put16(bytes + 2, static_cast<uint16_t>(record.highScore));
+  Put16(bytes + 4, static_cast<uint16_t>(record.checksum));
+  bytes[6] = static_cast<uint8_t>(record.spare);
+  bytes[7] = record.reserved7;
+  Put32(bytes + 8, record.keyUp);
+  Put32(bytes + 12, record.keyRight);
+  Put32(bytes + 16, record.keyDown);
+  Put32(bytes + 20, record.keyLeft);
+  Put32(bytes + 24, record.keyA);
+  Put32(bytes + 28, record.keyB);
+  Put32(bytes + 32, record.keyC);
+  Put32(bytes + 36, record.keyD);
+  bytes[40] = record.soundOn;
+  std::memcpy(bytes + 41, record.reserved41, 3);
+}
+
+void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& record) {
+  record.wait = bytes[0];
+  record.reserved1 = bytes[1];
+  record.highScore = static_cast<int16_t>(Get16(bytes + 2));
+  record.checksum = static_cast<int16_t>(Get16(bytes + 4));
+  record.spare = static_cast<int8_t>(bytes[6]);
+  record.reserved7 = bytes[7];
+  record.keyUp = Get32(bytes + 8);
+  record.keyRight = Get32(bytes + 12);
+  record.keyDown = Get32(bytes + 16);
+  record.keyLeft = Get32(bytes + 20);
+  record.keyA = Get32(bytes + 24);
+  record.keyB = Get32(bytes + 28);
+  record.keyC = Get32(bytes + 32);
+  record.keyD = Get32(bytes + 36);
+  record.soundOn = bytes[40];
+  std::memcpy(record.reserved41, bytes + 41, 3);
+}
+
+void LoadSettings() {
+  // A path chosen beforehand (a test, or the command line) stands; otherwise
+  // the file lives in the program's data folder.
+  if (SettingsPath[0] == 0) {
+    char folder[sizeof SettingsPath - 16];
+    if (GetDataFolder(folder, sizeof folder) != 0) {
+      std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
+    }
+  }
+
+  bool valid = false;
+  const HANDLE file = SettingsPath[0] ? CreateFile(SettingsPath, GENERIC_READ, OPEN_EXISTING) : INVALID_HANDLE_VALUE;
+  if (file != INVALID_HANDLE_VALUE) {
+    // The bytes a short file does not supply keep what the record held.
+    uint8_t bytes[SaveRecordBytes];
+    EncodeSaveRecord(SaveRecord, bytes);
+    DWORD read = 0;
+    ReadFile(file, bytes, SaveRecordBytes, &read);
+    CloseHandle(file);
+    DecodeSaveRecord(bytes, SaveRecord);
+    // A file shorter than the record is not one the game wrote: an empty one
+    // would otherwise pass the checksum with every key code 0.
+    valid = read == SaveRecordBytes &&
+            static_cast<uint16_t>(SaveRecord.checksum) == static_cast<uint16_t>(SaveRecordChecksum(SaveRecord));
+  }
+  if (!valid) SetDefaults();
+}
+
+bool SaveSettings() {
+  SaveRecord.checksum = SaveRecordChecksum(SaveRecord);
+  if (SettingsPath[0] == 0) return false;
+
+  uint8_t bytes[SaveRecordBytes];
+  EncodeSaveRecord(SaveRecord, bytes);
+
+  char temporary[sizeof SettingsPath + 8];
+  std::snprintf(temporary, sizeof temporary, "%s.tmp", SettingsPath);
+  CreateParentFolders(SettingsPath);
+  const HANDLE file = CreateFile(temporary, GENERIC_WRITE, CREATE_ALWAYS);
+  if (file == INVALID_HANDLE_VALUE) return false;
+
+  DWORD written = 0;
+  const bool complete = WriteFile(file, bytes, SaveRecordBytes, &written) && written == SaveRecordBytes &&
+                        FlushFileBuffers(file);
+  const bool closed = CloseHandle(file);
+  // Only a whole, flushed file replaces the old one.
+  if (complete && closed && MoveFileEx(temporary, SettingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    return true;
+  }
+  DeleteFile(temporary);
+  return false;
+}

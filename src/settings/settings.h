@@ -1,0 +1,77 @@
+// The settings and high-score record and its 44-byte file.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// The in-memory record; its byte image (little-endian) is the file.
+struct SaveRecordLayout {
+  uint8_t wait;         // frame delay: 2 x wait milliseconds after each present
+  uint8_t reserved1;    // not interpreted, written back as read
+  int16_t highScore;    // best Score, in tens of points
+  int16_t checksum;     // wait + spare + highScore, low 16 bits
+  int8_t spare;         // enters the checksum only
+  uint8_t reserved7;    // not interpreted
+  uint32_t keyUp;
+  uint32_t keyRight;
+  uint32_t keyDown;
+  uint32_t keyLeft;
+  uint32_t keyA;
+  uint32_t keyB;
+  uint32_t keyC;
+  uint32_t keyD;
+  uint8_t soundOn;      // effects play only while non-zero
+  uint8_t reserved41[3];
+};
+
+constexpr size_t SaveRecordBytes = 44;
+static_assert(sizeof(SaveRecordLayout) == SaveRecordBytes, "the settings record is 44 bytes");
+static_assert(offsetof(SaveRecordLayout, wait) == 0);
+static_assert(offsetof(SaveRecordLayout, reserved1) == 1);
+static_assert(offsetof(SaveRecordLayout, highScore) == 2);
+static_assert(offsetof(SaveRecordLayout, checksum) == 4);
+static_assert(offsetof(SaveRecordLayout, spare) == 6);
+static_assert(offsetof(SaveRecordLayout, reserved7) == 7);
+static_assert(offsetof(SaveRecordLayout, keyUp) == 8);
+static_assert(offsetof(SaveRecordLayout, keyRight) == 12);
+static_assert(offsetof(SaveRecordLayout, keyDown) == 16);
+static_assert(offsetof(SaveRecordLayout, keyLeft) == 20);
+static_assert(offsetof(SaveRecordLayout, keyA) == 24);
+static_assert(offsetof(SaveRecordLayout, keyB) == 28);
+static_assert(offsetof(SaveRecordLayout, keyC) == 32);
+static_assert(offsetof(SaveRecordLayout, keyD) == 36);
+static_assert(offsetof(SaveRecordLayout, soundOn) == 40);
+static_assert(offsetof(SaveRecordLayout, reserved41) == 41);
+
+extern SaveRecordLayout SaveRecord;
+
+// Default key codes: the direction pad and the four application buttons.
+constexpr uint32_t DefaultKeyUp = 0x26;
+constexpr uint32_t DefaultKeyRight = 0x27;
+constexpr uint32_t DefaultKeyDown = 0x28;
+constexpr uint32_t DefaultKeyLeft = 0x25;
+constexpr uint32_t DefaultKeyA = 0xC1;
+constexpr uint32_t DefaultKeyB = 0xC2;
+constexpr uint32_t DefaultKeyC = 0xC3;
+constexpr uint32_t DefaultKeyD = 0xC4;
+constexpr uint8_t DefaultWait = 19;
+
+// wait + spare + highScore, each with its own signedness, kept to 16 bits.
+int16_t SaveRecordChecksum(const SaveRecordLayout& record);
+
+// The byte image of the record, little-endian whatever the host.
+void EncodeSaveRecord(const SaveRecordLayout& record, uint8_t bytes[SaveRecordBytes]);
+void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& record);
+
+// Where the settings file lives: <data folder>/tavoni.sav. Built by
+// LoadSettings, kept for SaveSettings.
+extern char SettingsPath[4096];
+
+// Reads the file once at start-up; a missing, short or damaged file gives
+// the defaults.
+void LoadSettings();
+
+// Writes the record back: to a temporary file in the same folder, flushed,
+// then renamed over the old file, so the old file stays whole if anything
+// fails. Returns whether the new file is in place.
+bool SaveSettings();

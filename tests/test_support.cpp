@@ -1,0 +1,71 @@
+#include "test_support.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "game/game_reset.h"
+#include "gfx/blitter.h"
+#include "platform/gx.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+#include "settings/settings.h"
+
+namespace {
+uint16_t TestBackBuffer[240 * 320];
+}
+
+void StartFreshDevice() {
+  ResetSystem();
+  ResetPlatformState();
+  UseVirtualHost();
+  ResetGameState();
+  std::memset(TestBackBuffer, 0, sizeof TestBackBuffer);
+  PlatformState.backBuffer = TestBackBuffer;
+  BackBuffer = TestBackBuffer;
+  SelectDisplayKind(DisplayColor);
+  GXOpenDisplay(nullptr, GX_FULLSCREEN);
+  const GXDisplayProperties properties = GXGetDisplayProperties();
+  PlatformState.display = DisplayInfo{properties.cBPP, properties.cbxPitch, properties.cbyPitch};
+  RegisterWindowClass(nullptr);
+  CreateMainWindow(nullptr, SW_SHOW);
+  // Defaults, as a first start without a settings file gives them.
+  std::snprintf(SettingsPath, sizeof SettingsPath, "%s", "/nonexistent/tavoni.sav");
+  LoadSettings();
+  SettingsPath[0] = 0;
+}
+
+std::string MakeTempFolder() {
+  const char* base = std::getenv("TMPDIR");
+  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-test-XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back(0);
+  const char* made = mkdtemp(buffer.data());
+  return made ? std::string(made) : std::string();
+}
+
+std::vector<uint8_t> ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void DeviceTest::SetUp() {
+  StartFreshDevice();
+  folder_ = MakeTempFolder();
+  ASSERT_FALSE(folder_.empty());
+}
+
+void DeviceTest::TearDown() {
+  GXCloseDisplay();
+  std::error_code ignored;
+  if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
+}
