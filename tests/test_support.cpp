@@ -69,3 +69,46 @@ void DeviceTest::TearDown() {
   std::error_code ignored;
   if (!folder_.empty()) std::filesystem::remove_all(folder_, ignored);
 }
+
+namespace {
+
+struct SessionScript {
+  const std::vector<ScriptStep>* steps;
+  uint32_t maxPresents;
+};
+
+void RunScriptSteps(uint32_t presents, void* context) {
+  const SessionScript& script = *static_cast<const SessionScript*>(context);
+  for (const ScriptStep& step : *script.steps) {
+    if (step.atPresent != presents) continue;
+    switch (step.what) {
+      case ScriptStep::KeyDown: VirtualKey(static_cast<uint32_t>(step.a), true); break;
+      case ScriptStep::KeyUp: VirtualKey(static_cast<uint32_t>(step.a), false); break;
+      case ScriptStep::PenDown: VirtualPenDown(step.a, step.b); break;
+      case ScriptStep::PenMove: VirtualPenMove(step.a, step.b); break;
+      case ScriptStep::PenUp: VirtualPenUp(); break;
+      case ScriptStep::CloseWindow: VirtualCloseWindow(); break;
+    }
+  }
+  if (presents >= script.maxPresents) VirtualCloseWindow();
+}
+
+}  // namespace
+
+int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
+               uint32_t* presents) {
+  ResetSystem();
+  ResetPlatformState();
+  UseVirtualHost();
+  ResetGameState();
+  SelectDisplayKind(DisplayColor);
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  SessionScript script = {&steps, maxPresents};
+  SetVirtualScript(RunScriptSteps, &script);
+  const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  SetVirtualScript(nullptr, nullptr);
+  unsetenv("XDG_DATA_HOME");
+  if (presents) *presents = VirtualPresents();
+  BackBuffer = nullptr;
+  return status;
+}

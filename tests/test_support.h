@@ -25,3 +25,19 @@ class DeviceTest : public ::testing::Test {
   void TearDown() override;
   std::string folder_;
 };
+
+// One scripted input event of a whole session run through WinMain.
+struct ScriptStep {
+  enum What { KeyDown, KeyUp, PenDown, PenMove, PenUp, CloseWindow };
+  uint32_t atPresent;  // delivered in the drain after this many presents
+  What what;
+  int32_t a;           // key code, or pen x
+  int32_t b;           // pen y
+};
+
+// Runs a whole session (WinMain over the virtual host, the settings file in
+// dataHome/tavoni/) with the steps as its input. The window is closed after
+// maxPresents presents if the session has not ended by then. Returns
+// WinMain's status; presents tells how many frames were shown.
+int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
+               uint32_t* presents = nullptr);

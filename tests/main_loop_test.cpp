@@ -1,0 +1,339 @@
+#include <gtest/gtest.h>
+
+#include "game/bird.h"
+#include "game/creatures.h"
+#include "game/effects.h"
+#include "game/items.h"
+#include "game/main_loop.h"
+#include "game/new_game.h"
+#include "game/overlays.h"
+#include "game/random.h"
+#include "game/screens.h"
+#include "gfx/blitter.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+#include "settings/settings.h"
+#include "test_support.h"
+
+namespace {
+
+// One pass of the main loop without its wait: what the player would see in
+// the frame, then the drain that delivers the input posted meanwhile.
+void Frame() {
+  RunFrame();
+  DrawMenuIcon();
+  PresentAndPump();
+}
+
+// Delivers posted stylus messages, as the previous frame's drain would.
+void Drain() {
+  PresentAndPump();
+}
+
+void Touch(int32_t x, int32_t y) {
+  VirtualPenMove(x, y);
+  VirtualPenDown(x, y);
+  Drain();
+}
+
+void Lift() {
+  VirtualPenUp();
+  Drain();
+}
+
+class MainLoopTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    ShowTitleScreen();
+  }
+
+  // From the title into a run with button A, released again afterwards.
+  void StartRun() {
+    VirtualKey(VK_APP1, true);
+    Frame();
+    VirtualKey(VK_APP1, false);
+    ASSERT_EQ(GameState, Playing);
+  }
+
+  // Ends the run at the next death check.
+  void Die() {
+    Power = 0;
+    Frame();
+    ASSERT_EQ(GameState, GameOver);
+  }
+};
+
+}  // namespace
+
+TEST_F(MainLoopTest, ButtonHeldThroughTheDeathKeepsGameOverUntilPressedAgain) {
+  StartRun();
+  VirtualKey(VK_APP2, true);  // held from before the death on
+  Die();
+  for (int i = 0; i < 5; ++i) {
+    Frame();
+    EXPECT_EQ(GameState, GameOver);
+  }
+  VirtualKey(VK_APP2, false);
+  Frame();  // all four released: the latch clears, nothing pressed
+  EXPECT_EQ(GameState, GameOver);
+  EXPECT_EQ(ButtonLatch, 0);
+  VirtualKey(VK_APP3, true);
+  Frame();
+  EXPECT_EQ(GameState, Title);
+  EXPECT_EQ(ButtonLatch, 1);
+  // Still held on the title: no new run until a fresh press.
+  Frame();
+  Frame();
+  EXPECT_EQ(GameState, Title);
+  VirtualKey(VK_APP3, false);
+  Frame();
+  VirtualKey(VK_APP1, true);
+  Frame();
+  EXPECT_EQ(GameState, Playing);
+}
+
+TEST_F(MainLoopTest, StylusHeldThroughTheDeathLeavesGameOverInTheNextFrame) {
+  StartRun();
+  Frame();  // the latch of NewGame clears once A is up
+  Touch(100, 200);
+  Frame();
+  ASSERT_EQ(StylusTap, 1);
+  Die();
+  Frame();
+  EXPECT_EQ(GameState, Title);
+  EXPECT_EQ(StylusTap, 0);
+  // The same touch, still held, does not start the next run.
+  Frame();
+  Frame();
+  EXPECT_EQ(GameState, Title);
+}
+
+TEST_F(MainLoopTest, TheStylusNeverClearsTheButtonLatch) {
+  StartRun();
+  VirtualKey(VK_APP4, true);
+  Die();
+  Touch(100, 200);
+  Frame();
+  Lift();
+  Touch(120, 220);
+  Frame();
+  EXPECT_EQ(GameState, GameOver);
+  EXPECT_EQ(ButtonLatch, 1);
+}
+
+TEST_F(MainLoopTest, OnlyATouchStartingInTheCornerTogglesTheMenu) {
+  struct Case {
+    int32_t downX, downY, moveX, moveY;
+    bool toggles;
+  };
+  const Case cases[] = {
+      {225, 305, 225, 305, true},
+      {239, 319, 239, 319, true},
+      {224, 310, 224, 310, false},   // one pixel left of the corner
+      {230, 304, 230, 304, false},   // one pixel above it
+      {230, 310, 100, 100, true},    // starts in the corner, slides out
+      {100, 100, 230, 310, false},   // slides into the corner
+  };
+  for (const Case& c : cases) {
+    StartFreshDevice();
+    ShowTitleScreen();
+    StartRun();
+    Frame();
+    Touch(c.downX, c.downY);
+    VirtualPenMove(c.moveX, c.moveY);
+    Frame();
+    EXPECT_EQ(GameState, c.toggles ? Menu : Playing) << c.downX << "," << c.downY;
+    EXPECT_EQ(StylusTap, c.toggles ? 0 : 1) << c.downX << "," << c.downY;
+  }
+}
+
+TEST_F(MainLoopTest, ReleasedLastsExactlyOneFrame) {
+  StartRun();
+  Touch(50, 60);
+  Frame();
+  EXPECT_EQ(StylusPhase, Held);
+  EXPECT_EQ(StylusX, 50);
+  VirtualPenMove(70, 80);
+  Drain();
+  Frame();
+  EXPECT_EQ(StylusX, 70);  // follows the pen while held
+  EXPECT_EQ(StylusY, 80);
+  Lift();
+  Frame();
+  EXPECT_EQ(StylusPhase, Released);
+  EXPECT_EQ(StylusTap, 0);
+  Frame();
+  EXPECT_EQ(StylusPhase, Idle);
+}
+
+TEST_F(MainLoopTest, MenuOpenedFromTitleOrGameOverReturnsThere) {
+  // From the title: the corner touch starts no run.
+  Touch(230, 310);
+  Frame();
+  ASSERT_EQ(GameState, Menu);
+  Lift();
+  Frame();
+  Touch(230, 310);
+  Frame();
+  EXPECT_EQ(GameState, Title);
+  Lift();
+  Frame();
+  EXPECT_EQ(GameState, Title);
+
+  StartRun();
+  Frame();
+  Die();
+  Touch(230, 310);
+  Frame();
+  ASSERT_EQ(GameState, Menu);
+  EXPECT_EQ(MenuReturnState, GameOver);
+  Lift();
+  Frame();
+  Touch(230, 310);
+  Frame();
+  EXPECT_EQ(GameState, GameOver);
+}
+
+TEST_F(MainLoopTest, MenuFreezesTheRun) {
+  StartRun();
+  for (int i = 0; i < 30; ++i) Frame();
+  Touch(230, 310);
+  Frame();
+  ASSERT_EQ(GameState, Menu);
+  const int32_t waveTimer = WaveTimer;
+  const int32_t x = PlayerX;
+  const uint32_t random = RandomState;
+  for (int i = 0; i < 10; ++i) Frame();
+  EXPECT_EQ(WaveTimer, waveTimer);
+  EXPECT_EQ(PlayerX, x);
+  EXPECT_EQ(RandomState, random);
+}
+
+TEST_F(MainLoopTest, UpAndDownChangeNothing) {
+  StartRun();
+  Frame();
+  const int32_t dir = PlayerDir;
+  VirtualKey(VK_UP, true);
+  VirtualKey(VK_DOWN, true);
+  Frame();
+  EXPECT_EQ(AnyButton, 0);
+  EXPECT_EQ(PlayerDir, dir);
+  EXPECT_EQ(GameState, Playing);
+}
+
+TEST_F(MainLoopTest, NewGameSetsEveryRunVariable) {
+  // Leftovers of an earlier run.
+  for (int i = 0; i < ItemSlots; ++i) ItemTable.Kind[i] = 3;
+  for (int i = 0; i < CreatureSlots; ++i) CreatureTable.Kind[i] = 5;
+  for (int i = 0; i < DebrisSlots; ++i) DebrisTable.Life[i] = 9;
+  for (int i = 0; i < PopupSlots; ++i) PopupTable.Life[i] = 9;
+  for (int i = 0; i < ShotSlots; ++i) ShotTable.Active[i] = 1;
+  RushTimer = BonusTimer = SpeedBonus = ShakeTimer = PendingFlyers = StarFlickerTimer = 5;
+  PlayerFrame = GatherActive = MessageTimer = NoLinkFrames = 5;
+  LinkPicture = 7;
+  MutekiTimer = 99;
+  PlayerDead = 1;
+  PlayerDX = PlayerDY = 3;
+  PlayerAnim = 2;
+  TurnRightLatch = 1;
+  LinkCount = 4;
+  Score = 0;
+  Power = 3;
+
+  RandomState = 12345;
+  uint32_t expectedState = RandomState;
+  auto next = [&expectedState](int32_t n) {
+    expectedState = expectedState * 214013u + 2531011u;
+    return static_cast<int32_t>((expectedState >> 16) & 0x7FFF) % n;
+  };
+  NewGame();
+
+  for (int i = 0; i < StarCount; ++i) {
+    const int32_t x = next(235);
+    const int32_t y = next(315);
+    EXPECT_EQ(StarField.X[i], x) << i;
+    EXPECT_EQ(StarField.Y[i], y) << i;
+  }
+  for (int i = 0; i < ItemSlots; ++i) EXPECT_EQ(ItemTable.Kind[i], 0);
+  for (int i = 0; i < DebrisSlots; ++i) EXPECT_EQ(DebrisTable.Life[i], 0);
+  for (int i = 0; i < PopupSlots; ++i) EXPECT_EQ(PopupTable.Life[i], 0);
+  for (int i = 0; i < ShotSlots; ++i) EXPECT_EQ(ShotTable.Active[i], 0);
+  for (int i = 2; i < CreatureSlots; ++i) EXPECT_EQ(CreatureTable.Kind[i], 0) << i;
+
+  EXPECT_EQ(RushTimer, 0);
+  EXPECT_EQ(BonusTimer, 0);
+  EXPECT_EQ(SpeedBonus, 0);
+  EXPECT_EQ(ShakeTimer, 0);
+  EXPECT_EQ(PendingFlyers, 0);
+  EXPECT_EQ(StarFlickerTimer, 0);
+  EXPECT_EQ(PlayerFrame, 0);
+  EXPECT_EQ(GatherActive, 0);
+  EXPECT_EQ(PendingLinks, 8);
+  EXPECT_EQ(PlayerX, 112);
+  EXPECT_EQ(PlayerY, 152);
+  EXPECT_EQ(PlayerDX, 0);
+  EXPECT_EQ(PlayerDY, 0);
+  EXPECT_EQ(PlayerDir, 1);
+  EXPECT_EQ(ButtonLatch, 1);
+  EXPECT_EQ(MessageTimer, 0);
+  EXPECT_EQ(LinkPicture, 0);
+  EXPECT_EQ(Level, 6);
+  EXPECT_EQ(WaveTimer, 0);
+  EXPECT_EQ(HurtCooldown, 20);
+  EXPECT_EQ(MutekiTimer, 0);
+  EXPECT_EQ(PlayerDead, 0);
+  EXPECT_EQ(NoLinkFrames, 0);
+  EXPECT_EQ(GameState, Playing);
+  // Left as they were.
+  EXPECT_EQ(Score, 0);
+  EXPECT_EQ(Power, 3);
+  EXPECT_EQ(PlayerAnim, 2);
+  EXPECT_EQ(TurnRightLatch, 1);
+  EXPECT_EQ(LinkCount, 4);
+}
+
+TEST_F(MainLoopTest, EveryFrameShowsTheMenuIconAndAPlayFrameEndsWithTheScoreBand) {
+  StartRun();
+  Frame();
+  // The score band is blue where no glyph lies; the play field below is black.
+  EXPECT_EQ(BackBuffer[240 * 0 + 0], 0x001C);
+  EXPECT_EQ(BackBuffer[240 * 15 + 239], 0x001C);
+  EXPECT_EQ(BackBuffer[240 * 16 + 0], 0);
+}
+
+TEST(AsyncKeyState, APressBetweenTwoQueriesIsNotLost) {
+  StartFreshDevice();
+  EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), 0);
+  VirtualKey(VK_RIGHT, true);
+  VirtualKey(VK_RIGHT, false);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x0001);
+  EXPECT_EQ(GetAsyncKeyState(VK_RIGHT), 0);  // counted once
+
+  VirtualKey(VK_RIGHT, true);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8001);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);  // held, no new press
+  // Each key keeps its own "pressed since" bit.
+  VirtualKey(VK_LEFT, true);
+  VirtualKey(VK_LEFT, false);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_LEFT)), 0x0001);
+  EXPECT_EQ(GetAsyncKeyState(0x1C1), 0);
+  EXPECT_EQ(GetAsyncKeyState(-1), 0);
+}
+
+TEST_F(MainLoopTest, CustomKeyCodesAreTheOnesPolled) {
+  SaveRecord.keyA = 'Q';
+  SaveRecord.keyRight = 'L';
+  VirtualKey(VK_APP1, true);  // the default code no longer counts
+  Frame();
+  EXPECT_EQ(GameState, Title);
+  VirtualKey(VK_APP1, false);
+  VirtualKey('Q', true);
+  Frame();
+  EXPECT_EQ(GameState, Playing);
+  VirtualKey('L', true);
+  Frame();
+  EXPECT_EQ(KeyPressed[KeyRight], 1);
+}
