@@ -1,0 +1,116 @@
+// A long run with random input on a crowded field: it must keep going, and
+// everything must stay within its bounds.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <random>
+
+#include "game/bird.h"
+#include "game/creatures.h"
+#include "game/items.h"
+#include "game/main_loop.h"
+#include "game/screens.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+#include "test_support.h"
+
+namespace {
+
+// Whether every creature and the bird are where they can be; says what is
+// wrong otherwise.
+const char* FieldFault() {
+  for (int i = 0; i < CreatureSlots; ++i) {
+    const int32_t kind = CreatureTable.Kind[i];
+    if (kind == 0) continue;
+    if (kind < 0 || kind > Wanderer) return "creature kind";
+    if (CreatureTable.X[i] < 0 || CreatureTable.X[i] > 224) return "creature x";
+    if (CreatureTable.Y[i] < 16 || CreatureTable.Y[i] > 304) return "creature y";
+    if (CreatureTable.Frame[i] < 0 || CreatureTable.Frame[i] > 31) return "creature frame";
+    if (kind == Appearing && (CreatureTable.Dir[i] < 1 || CreatureTable.Dir[i] > Wanderer ||
+                              CreatureTable.Dir[i] == Appearing)) {
+      return "pending kind";
+    }
+  }
+  if (!PlayerDead) {
+    if (PlayerX < -16 || PlayerX > 240) return "bird x";
+    if (PlayerY < 0 || PlayerY > 320) return "bird y";
+  }
+  if (PlayerDir < 0 || PlayerDir > 3) return "bird heading";
+  if (LinkCount < 0 || LinkCount > 20) return "chain";
+  return nullptr;
+}
+
+}  // namespace
+
+TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
+  StartFreshDevice();
+  ShowTitleScreen();
+  std::mt19937 input(20240611u);
+  auto chance = [&input](uint32_t n) { return input() % n == 0; };
+
+  const uint32_t keys[] = {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN, VK_APP1, VK_APP2};
+  bool keyDown[6] = {};
+  int fullFrames = 0;
+  int runs = 0;
+  int wraps = 0;
+  int runStart = 0;
+  for (int frame = 0; frame < 100000; ++frame) {
+    for (int k = 0; k < 6; ++k) {
+      if (chance(k < 2 ? 6 : 40)) {
+        keyDown[k] = !keyDown[k];
+        VirtualKey(keys[k], keyDown[k]);
+      }
+    }
+    // Taps anywhere but on the menu icon, as the window procedure records
+    // them.
+    PenState& pen = PlatformState.pen;
+    if (pen.isDown ? chance(4) : chance(30)) {
+      pen.isDown = pen.isDown ? 0 : 1;
+      if (pen.isDown) {
+        pen.downX = pen.moveX = static_cast<int32_t>(input() % 224);
+        pen.downY = pen.moveY = static_cast<int32_t>(input() % 320);
+      }
+    }
+    const uint8_t stateBefore = GameState;
+    const int32_t xBefore = PlayerX;
+    const int32_t yBefore = PlayerY;
+
+    RunFrame();
+
+    if (GameState == Playing && stateBefore == Title) {
+      ++runs;
+      runStart = frame;
+      // Crowd the new field: creatures of every kind and items.
+      for (int i = 0; i < 100; ++i) {
+        CreatureTable.Kind[i] = static_cast<int8_t>(1 + i % 14);
+        CreatureTable.X[i] = static_cast<int32_t>(input() % 225);
+        CreatureTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
+        CreatureTable.Dir[i] = CreatureTable.Kind[i] == Appearing ? Wanderer : 1;
+        CreatureTable.Count[i] = 0;
+        CreatureTable.Frame[i] = 0;
+        ItemTable.Kind[i] = static_cast<int8_t>(1 + i % 15);
+        ItemTable.X[i] = static_cast<int32_t>(input() % 225);
+        ItemTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
+      }
+    }
+    // The bird is kept alive for a long stretch of each run, so that the
+    // field fills up; then it is let die and the next run begins.
+    if (GameState == Playing && !PlayerDead && frame - runStart < 12000) Power = 3;
+    if (GameState == Playing && !PlayerDead) {
+      wraps += (PlayerX - xBefore > 30 || xBefore - PlayerX > 30 || PlayerY - yBefore > 30 ||
+                yBefore - PlayerY > 30);
+    }
+
+    int used = 0;
+    for (int i = 0; i < CreatureSlots; ++i) used += CreatureTable.Kind[i] != 0;
+    fullFrames += used == CreatureSlots;
+    const char* fault = FieldFault();
+    ASSERT_EQ(fault, nullptr) << fault << " in frame " << frame;
+    ASSERT_TRUE(GameState == Title || GameState == Playing || GameState == GameOver) << int(GameState);
+  }
+  // The field really was crowded, and the game went round.
+  EXPECT_GT(fullFrames, 1000);
+  EXPECT_GT(runs, 3);
+  EXPECT_GT(wraps, 1000);
+}
