@@ -41,6 +41,32 @@ const char* FieldFault() {
   return nullptr;
 }
 
+// Fills the free creature and item slots up to 120 of each.
+void Crowd(std::mt19937& input) {
+  int creatures = 0;
+  int items = 0;
+  for (int i = 0; i < CreatureSlots; ++i) creatures += CreatureTable.Kind[i] != 0;
+  for (int i = 0; i < ItemSlots; ++i) items += ItemTable.Kind[i] != 0;
+  for (int i = 0; i < CreatureSlots && creatures < 120; ++i) {
+    if (CreatureTable.Kind[i]) continue;
+    const int8_t kind = static_cast<int8_t>(1 + input() % 14);
+    CreatureTable.Kind[i] = kind;
+    CreatureTable.X[i] = static_cast<int32_t>(input() % 225);
+    CreatureTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
+    CreatureTable.Dir[i] = kind == Appearing ? Wanderer : 1;
+    CreatureTable.Count[i] = 0;
+    CreatureTable.Frame[i] = 0;
+    ++creatures;
+  }
+  for (int i = 0; i < ItemSlots && items < 120; ++i) {
+    if (ItemTable.Kind[i]) continue;
+    ItemTable.Kind[i] = static_cast<int8_t>(1 + input() % 15);
+    ItemTable.X[i] = static_cast<int32_t>(input() % 225);
+    ItemTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
+    ++items;
+  }
+}
+
 }  // namespace
 
 TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
@@ -51,7 +77,7 @@ TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
 
   const uint32_t keys[] = {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN, VK_APP1, VK_APP2};
   bool keyDown[6] = {};
-  int fullFrames = 0;
+  int crowdedFrames = 0;
   int runs = 0;
   int wraps = 0;
   int runStart = 0;
@@ -81,36 +107,36 @@ TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
     if (GameState == Playing && stateBefore == Title) {
       ++runs;
       runStart = frame;
-      // Crowd the new field: creatures of every kind and items.
-      for (int i = 0; i < 100; ++i) {
-        CreatureTable.Kind[i] = static_cast<int8_t>(1 + i % 14);
-        CreatureTable.X[i] = static_cast<int32_t>(input() % 225);
-        CreatureTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
-        CreatureTable.Dir[i] = CreatureTable.Kind[i] == Appearing ? Wanderer : 1;
-        CreatureTable.Count[i] = 0;
-        CreatureTable.Frame[i] = 0;
-        ItemTable.Kind[i] = static_cast<int8_t>(1 + i % 15);
-        ItemTable.X[i] = static_cast<int32_t>(input() % 225);
-        ItemTable.Y[i] = static_cast<int32_t>(16 + input() % 289);
+    }
+    // For a long stretch of each run the bird is kept alive and the field is
+    // packed again every so often with creatures of every kind and with
+    // items, in random places, overlapping or not; then the bird is left to
+    // its fate for a while, and if it still lives (power and speed items
+    // pile up on a packed field) the run is ended so that the next begins.
+    if (GameState == Playing && !PlayerDead) {
+      const int age = frame - runStart;
+      if (age < 12000) {
+        Power = 3;
+        if (age % 1000 == 0) Crowd(input);
+      } else if (age >= 15000) {
+        Power = 0;
       }
     }
-    // The bird is kept alive for a long stretch of each run, so that the
-    // field fills up; then it is let die and the next run begins.
-    if (GameState == Playing && !PlayerDead && frame - runStart < 12000) Power = 3;
     if (GameState == Playing && !PlayerDead) {
-      wraps += (PlayerX - xBefore > 30 || xBefore - PlayerX > 30 || PlayerY - yBefore > 30 ||
-                yBefore - PlayerY > 30);
+      wraps += (PlayerX == -16 && xBefore > 0) || (PlayerX == 240 && xBefore < 0) ||
+               (PlayerY == 0 && yBefore > 300) || (PlayerY == 320 && yBefore < 20);
     }
 
     int used = 0;
     for (int i = 0; i < CreatureSlots; ++i) used += CreatureTable.Kind[i] != 0;
-    fullFrames += used == CreatureSlots;
+    for (int i = 0; i < ItemSlots; ++i) used += ItemTable.Kind[i] != 0;
+    crowdedFrames += used >= 200;
     const char* fault = FieldFault();
     ASSERT_EQ(fault, nullptr) << fault << " in frame " << frame;
     ASSERT_TRUE(GameState == Title || GameState == Playing || GameState == GameOver) << int(GameState);
   }
   // The field really was crowded, and the game went round.
-  EXPECT_GT(fullFrames, 1000);
+  EXPECT_GT(crowdedFrames, 5000);
   EXPECT_GT(runs, 3);
   EXPECT_GT(wraps, 1000);
 }
