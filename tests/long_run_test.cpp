@@ -10,6 +10,7 @@
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
+#include "platform/random_input.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/virtual_host.h"
@@ -67,37 +68,34 @@ void Crowd(std::mt19937& input) {
   }
 }
 
+// The message drain of a frame, without the present: the input posted by
+// the random player reaches the window procedure.
+void DrainMessages() {
+  PumpHostEvents();
+  MSG message;
+  while (PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
+    GetMessage(&message, nullptr, 0, 0);
+    TranslateMessage(&message);
+    DispatchMessage(&message);
+  }
+}
+
 }  // namespace
 
 TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
   StartFreshDevice();
   ShowTitleScreen();
-  std::mt19937 input(20240611u);
-  auto chance = [&input](uint32_t n) { return input() % n == 0; };
+  RandomInputState player;
+  StartRandomInput(player, 20240611u);
+  std::mt19937 placement(7u);
 
-  const uint32_t keys[] = {VK_RIGHT, VK_LEFT, VK_UP, VK_DOWN, VK_APP1, VK_APP2};
-  bool keyDown[6] = {};
   int crowdedFrames = 0;
   int runs = 0;
   int wraps = 0;
   int runStart = 0;
   for (int frame = 0; frame < 100000; ++frame) {
-    for (int k = 0; k < 6; ++k) {
-      if (chance(k < 2 ? 6 : 40)) {
-        keyDown[k] = !keyDown[k];
-        VirtualKey(keys[k], keyDown[k]);
-      }
-    }
-    // Taps anywhere but on the menu icon, as the window procedure records
-    // them.
-    PenState& pen = PlatformState.pen;
-    if (pen.isDown ? chance(4) : chance(30)) {
-      pen.isDown = pen.isDown ? 0 : 1;
-      if (pen.isDown) {
-        pen.downX = pen.moveX = static_cast<int32_t>(input() % 224);
-        pen.downY = pen.moveY = static_cast<int32_t>(input() % 320);
-      }
-    }
+    StepRandomInput(player);
+    DrainMessages();
     const uint8_t stateBefore = GameState;
     const int32_t xBefore = PlayerX;
     const int32_t yBefore = PlayerY;
@@ -117,12 +115,10 @@ TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
       const int age = frame - runStart;
       if (age < 12000) {
         Power = 3;
-        if (age % 1000 == 0) Crowd(input);
+        if (age % 1000 == 0) Crowd(placement);
       } else if (age >= 15000) {
         Power = 0;
       }
-    }
-    if (GameState == Playing && !PlayerDead) {
       wraps += (PlayerX == -16 && xBefore > 0) || (PlayerX == 240 && xBefore < 0) ||
                (PlayerY == 0 && yBefore > 300) || (PlayerY == 320 && yBefore < 20);
     }
