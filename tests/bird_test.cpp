@@ -7,6 +7,8 @@
 #include "game/new_game.h"
 #include "game/random.h"
 #include "game/screens.h"
+#include "gfx/blitter.h"
+#include "gfx/sprite_sheet.h"
 #include "random_states.h"
 #include "test_support.h"
 
@@ -29,6 +31,22 @@ class BirdTest : public DeviceTest {
     int n = 0;
     for (int i = 0; i < CreatureSlots; ++i) n += CreatureTable.Kind[i] == Obstacle;
     return n;
+  }
+
+  // Whether the 16 x 16 sheet cell at (sx, sy) shows at (x, y): every one
+  // of its non-key pixels is there. Sets `blank` when the cell is empty.
+  static bool CellShows(int32_t x, int32_t y, int32_t sx, int32_t sy, bool* blank) {
+    bool all = true;
+    *blank = true;
+    for (int32_t j = 0; j < 16; ++j) {
+      for (int32_t i = 0; i < 16; ++i) {
+        const uint16_t pixel = SpriteSheet[2 + (sy + j) * SheetWidth + sx + i];
+        if (pixel == 0) continue;
+        *blank = false;
+        all = all && BackBuffer[(y + j) * ScreenWidth + x + i] == pixel;
+      }
+    }
+    return all;
   }
 
   // One MovePlayer with the given keys held.
@@ -172,4 +190,29 @@ TEST_F(BirdTest, AWrapWithAFullTablePlacesNothing) {
   Move(false, false);
   EXPECT_EQ(PlayerX, -16);
   EXPECT_EQ(Obstacles(), 0);
+}
+
+TEST_F(BirdTest, BlinksInTheTwentyFramesAfterARunStartsAndShowsInvincibility) {
+  ASSERT_EQ(HurtCooldown, 20);  // as the run begins
+  PlayerX = 100;
+  PlayerY = 100;
+  PlayerFrame = 4;
+  for (int frame = 0; frame < 24; ++frame) {
+    FillRectBlack(BackBuffer, 0, 16, 240, 304);
+    DrawPlayer();
+    const int32_t left = frame < 20 ? 19 - frame : 0;
+    EXPECT_EQ(HurtCooldown, left) << frame;
+    bool blank = false;
+    const bool shown = CellShows(100, 100, 4 * 16, 0, &blank);
+    if (blank) GTEST_SKIP() << "the sprite sheet has no bird yet";
+    EXPECT_EQ(shown, left % 2 == 0) << frame;
+  }
+  // While invincible, the same frame from the other row.
+  MutekiTimer = 1;
+  FillRectBlack(BackBuffer, 0, 16, 240, 304);
+  DrawPlayer();
+  bool blank = false;
+  EXPECT_TRUE(CellShows(100, 100, 4 * 16, 160, &blank));
+  EXPECT_FALSE(blank);
+  EXPECT_FALSE(CellShows(100, 100, 4 * 16, 0, &blank));
 }

@@ -229,6 +229,24 @@ TEST_F(CreaturesTest, TheVulnerableBirdIsHurtOnlyByACreatureThatHasAppeared) {
   }
 }
 
+TEST_F(CreaturesTest, ATouchIsLessThanSixteenPixelsOnBothAxes) {
+  struct Case {
+    int32_t dx, dy;
+    bool touches;
+  };
+  const Case cases[] = {{15, 15, true}, {-15, -15, true}, {16, 0, false}, {-16, 0, false},
+                        {0, 16, false}, {0, -16, false}, {15, -16, false}};
+  for (const Case& c : cases) {
+    PlayerX = 100;
+    PlayerY = 100;
+    Power = 3;
+    HurtCooldown = 0;
+    Place(0, Obstacle, 100 + c.dx, 100 + c.dy);
+    UpdateCreatures();
+    EXPECT_EQ(Power, c.touches ? 2 : 3) << c.dx << "," << c.dy;
+  }
+}
+
 TEST_F(CreaturesTest, OnlyTheFirstOfTwoCreaturesAtTheBirdHurtsIt) {
   PlayerX = 100;
   PlayerY = 100;

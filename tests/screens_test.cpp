@@ -8,12 +8,16 @@
 #include "game/main_loop.h"
 #include "game/random.h"
 #include "game/screens.h"
+#include "gfx/blitter.h"
+#include "gfx/text.h"
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/virtual_host.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "test_support.h"
+
+#include <vector>
 
 namespace {
 
@@ -46,6 +50,26 @@ uint32_t StateAfterDraws(uint32_t state, int draws) {
   const uint32_t result = RandomState;
   RandomState = saved;
   return result;
+}
+
+// The pixels of text rows r0..r1 (13 pixels each) of the BackBuffer.
+std::vector<uint16_t> TextRows(int32_t r0, int32_t r1) {
+  const uint16_t* first = BackBuffer + (13 * r0 + 2) * ScreenWidth;
+  return std::vector<uint16_t>(first, first + 13 * (r1 - r0 + 1) * ScreenWidth);
+}
+
+bool AllBlack(const std::vector<uint16_t>& pixels) {
+  for (uint16_t p : pixels) {
+    if (p) return false;
+  }
+  return true;
+}
+
+// Text row `row` as it looks with only `text` drawn at `column`.
+std::vector<uint16_t> TextAlone(int32_t column, int32_t row, const char* text) {
+  FillRectBlack(BackBuffer, 0, 0, ScreenWidth, ScreenHeight);
+  DrawSheetText(column, row, text);
+  return TextRows(row, row);
 }
 
 class ScreensTest : public DeviceTest {
@@ -211,4 +235,49 @@ TEST_F(ScreensTest, ResetAbandonsTheRunAndShowsTheTitleInTheSameFrame) {
   Frame();
   Frame();
   EXPECT_EQ(GameState, Title);
+}
+
+TEST_F(ScreensTest, TheHighScoreLineMovesLeftAt100AndAt10000) {
+  struct Case {
+    int16_t highScore;
+    const char* text;
+    int32_t column;
+  };
+  const Case cases[] = {
+      {0, "HS-00", 6}, {99, "HS-990", 6}, {100, "HS-1000", 5}, {9999, "HS-99990", 5}, {10000, "HS-100000", 4},
+  };
+  for (const Case& c : cases) {
+    const std::vector<uint16_t> expected = TextAlone(c.column, 0, c.text);
+    if (AllBlack(expected)) GTEST_SKIP() << "the sprite sheet has no font yet";
+    SaveRecord.highScore = c.highScore;
+    ShowTitleScreen();
+    EXPECT_EQ(TextRows(0, 0), expected) << c.text;
+  }
+}
+
+TEST_F(ScreensTest, TheHeldStylusTurnsItsRowPinkInsideTheBandOnly) {
+  const std::vector<uint16_t> reset = TextAlone(5, 2, "Reset");
+  if (AllBlack(reset)) GTEST_SKIP() << "the sprite sheet has no font yet";
+  std::vector<uint16_t> pink = reset;
+  for (uint16_t& p : pink) p = p ? HighlightPink : 0;
+  const std::vector<uint16_t> sound = TextAlone(5, 3, "Sound:on");
+
+  OpenMenuFromRun();
+  Touch(66, 30);
+  Frame();
+  EXPECT_EQ(TextRows(2, 2), pink);
+  EXPECT_EQ(TextRows(3, 3), sound);  // the next row keeps its colours
+  VirtualPenMove(100, 43);  // follows the stylus down one row
+  Drain();
+  Frame();
+  EXPECT_EQ(TextRows(2, 2), reset);
+  EXPECT_NE(TextRows(3, 3), sound);
+  VirtualPenMove(65, 30);  // out of the band
+  Drain();
+  Frame();
+  EXPECT_EQ(TextRows(2, 2), reset);
+  EXPECT_EQ(TextRows(3, 3), sound);
+  Lift();
+  Frame();
+  EXPECT_EQ(GameState, Menu);
 }

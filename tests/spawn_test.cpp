@@ -124,6 +124,20 @@ TEST_F(SpawnTest, TheSearchGivesUpOnAFieldWithNoRoomAndNothingIsPlaced) {
   EXPECT_TRUE(Near(SpotX, SpotY, 108, 124)) << SpotX << "," << SpotY;
 }
 
+TEST_F(SpawnTest, ASpotUnderTheMenuIconMovesLeft) {
+  struct Case {
+    int32_t x, y;  // the candidate drawn
+    int32_t wantX;
+  };
+  const Case cases[] = {{223, 303, 203}, {209, 289, 189}, {208, 300, 208}, {220, 288, 220}};
+  for (const Case& c : cases) {
+    SetRandomStateWhere([&] { return RandomBelow(224) == c.x && RandomBelow(288) + 16 == c.y; });
+    ASSERT_TRUE(FindFreeSpot());
+    EXPECT_EQ(SpotX, c.wantX) << c.x << "," << c.y;
+    EXPECT_EQ(SpotY, c.y) << c.x << "," << c.y;
+  }
+}
+
 TEST_F(SpawnTest, ARandomPendingKindIsNeverTheAppearingKind) {
   struct Case {
     int32_t draw;  // RandomBelow(14)
