@@ -20,6 +20,10 @@ SdlAudioState Audio = {};
 
 bool QueueOpen(uint32_t rate) {
   if (!Audio.started || Audio.device) return false;
+  // No output device at all: said so quietly, where an attempt to open the
+  // default one would have the sound system complain on the terminal at
+  // every try of the start-up's retry.
+  if (SDL_GetNumAudioDevices(0) == 0) return false;
   SDL_AudioSpec want = {};
   want.freq = static_cast<int>(rate);
   want.format = AUDIO_U8;
