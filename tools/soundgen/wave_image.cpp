@@ -7,7 +7,7 @@
 namespace {
 
 void Tag(std::vector<uint8_t>& out, const std::string& tag) {
-  out.insert(out.end(), tag.begin(), tag.begin() + 4);
+  for (size_t i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(tag[i]));
 }
 
 void U16(std::vector<uint8_t>& out, uint32_t value) {
