@@ -148,9 +148,8 @@ void ApplyItemEffect(int32_t slot) {
       PlayEffect(12);
       break;
     case Rush:
-      Score += 10;
       RushTimer += 100;
-      SpawnPopup(ItemTable.X[slot], ItemTable.Y[slot], 10);
+      AddScoreWithPopup(slot, 10);
       PlayEffect(13);
       break;
     default:
