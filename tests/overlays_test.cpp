@@ -231,12 +231,13 @@ TEST_F(OverlaysTest, TheFragmentsOfTheBirdFlyFromTheFrameAfterItsDeath) {
   QuietPlayFrame();
   ASSERT_EQ(GameState, GameOver);
   ASSERT_EQ(CountFragments(), 8);
-  // Made after the debris pass: not moved yet.
+  // Made after the debris pass, where the bird died: not moved yet.
   const int32_t life = DebrisTable.Life[0];
-  EXPECT_EQ(DebrisTable.Y[0], 152 + 2);
+  EXPECT_EQ(DebrisTable.X[0], PlayerX + 2);
+  EXPECT_EQ(DebrisTable.Y[0], PlayerY + 2);
   QuietPlayFrame();
   EXPECT_EQ(DebrisTable.Life[0], life - 1);
-  EXPECT_LT(DebrisTable.Y[0], 152 + 2);  // on its way up
+  EXPECT_LT(DebrisTable.Y[0], PlayerY + 2);  // on its way up
 }
 
 TEST_F(OverlaysTest, TheFrameOfTheDeathShowsGameOverAndTheNewHighScore) {
