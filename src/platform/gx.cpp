@@ -53,6 +53,11 @@ uint16_t Read16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+GXDisplayProperties PropertiesOf(DisplayKind kind) {
+  const KindGeometry& g = Geometry[kind];
+  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+}
+
 }  // namespace
 
 const char* DisplayKindName(DisplayKind kind) {
@@ -71,27 +76,33 @@ void SelectDisplayKind(DisplayKind kind) {
 }
 
 int GXOpenDisplay(HWND window, DWORD flags) {
+  TraceSystemCall("GXOpenDisplay");
+  const HostInterface* host = CurrentHost();
+  if (!Gx.open && host && host->openDisplay && !host->openDisplay()) return 0;
   Gx.open = 1;
   std::memset(Gx.memory, 0, sizeof Gx.memory);
   return 1;
 }
 
 int GXOpenInput() {
+  TraceSystemCall("GXOpenInput");
   Gx.inputOpen = 1;
   return 1;
 }
 
 GXDisplayProperties GXGetDisplayProperties() {
-  const KindGeometry& g = Geometry[Gx.kind];
-  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+  TraceSystemCall("GXGetDisplayProperties");
+  return PropertiesOf(Gx.kind);
 }
 
 void* GXBeginDraw() {
+  TraceSystemCall("GXBeginDraw");
   if (!Gx.open) return nullptr;
   return Gx.memory + Geometry[Gx.kind].baseOffset;
 }
 
 int GXEndDraw() {
+  TraceSystemCall("GXEndDraw");
   if (!Gx.open) return 0;
   const HostInterface* host = CurrentHost();
   if (host && host->showDisplay) host->showDisplay(CurrentDisplayMemory());
@@ -99,13 +110,26 @@ int GXEndDraw() {
 }
 
 int GXCloseInput() {
+  TraceSystemCall("GXCloseInput");
   Gx.inputOpen = 0;
   return 1;
 }
 
 int GXCloseDisplay() {
+  TraceSystemCall("GXCloseDisplay");
+  if (!Gx.open) return 0;
   Gx.open = 0;
+  const HostInterface* host = CurrentHost();
+  if (host && host->closeDisplay) host->closeDisplay();
   return 1;
+}
+
+int GXIsDisplayOpen() {
+  return Gx.open;
+}
+
+int GXIsInputOpen() {
+  return Gx.inputOpen;
 }
 
 DisplayMemoryView CurrentDisplayMemory() {
@@ -115,7 +139,7 @@ DisplayMemoryView CurrentDisplayMemory() {
   view.memory = Gx.open ? Gx.memory : nullptr;
   view.size = g.bytes;
   view.base = Gx.open ? Gx.memory + g.baseOffset : nullptr;
-  view.properties = GXGetDisplayProperties();
+  view.properties = PropertiesOf(Gx.kind);
   return view;
 }
 

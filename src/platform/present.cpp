@@ -17,7 +17,9 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
     return;
   }
   // Any other layout, one pixel at a time; the pitches are rounded down to
-  // even byte counts first (an arithmetic halving and doubling).
+  // even byte counts first (an arithmetic halving and doubling, so -3 gives
+  // -4). Rows of 2-byte pixels with a pitch other than 480 or 512 come here
+  // too, so that every row lands where the display says it starts.
   xPitch = (xPitch >> 1) * 2;
   yPitch = (yPitch >> 1) * 2;
   uint8_t* rowStart = yPitch < 0 ? base + 640 : base;
