@@ -148,6 +148,31 @@ TEST(SdlKeys, EveryKeyReportsItsWindowsCode) {
   }
 }
 
+TEST(SdlKeys, F11AndAltEnterSwitchFullscreen) {
+  const struct {
+    SDL_Scancode scancode;
+    uint16_t mod;
+    bool repeat;
+    bool toggles;
+  } cases[] = {
+      {SDL_SCANCODE_F11, 0, false, true},          {SDL_SCANCODE_F11, 0, true, false},
+      {SDL_SCANCODE_RETURN, KMOD_LALT, false, true}, {SDL_SCANCODE_KP_ENTER, KMOD_RALT, false, true},
+      {SDL_SCANCODE_RETURN, 0, false, false},      {SDL_SCANCODE_RETURN, KMOD_LCTRL, false, false},
+      {SDL_SCANCODE_F10, 0, false, false},
+  };
+  for (const auto& c : cases) {
+    SDL_KeyboardEvent key = {};
+    key.type = SDL_KEYDOWN;
+    key.keysym.scancode = c.scancode;
+    key.keysym.mod = c.mod;
+    key.repeat = c.repeat ? 1 : 0;
+    EXPECT_EQ(IsFullscreenToggle(key), c.toggles) << c.scancode << " " << c.mod;
+    key.type = SDL_KEYUP;
+    key.repeat = 0;
+    EXPECT_FALSE(IsFullscreenToggle(key));
+  }
+}
+
 TEST_F(SdlInputTest, AKeyCodeStaysDownWhileAnythingHoldsIt) {
   Key(SDL_SCANCODE_LSHIFT, SDLK_LSHIFT, true);
   Key(SDL_SCANCODE_RSHIFT, SDLK_RSHIFT, true);

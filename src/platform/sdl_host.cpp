@@ -196,14 +196,6 @@ void PostClose() {
   PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
 }
 
-// Keys the desktop window keeps for itself: F11 and Alt+Enter switch
-// fullscreen on and off. They reach the game as keys all the same.
-void HandleWindowKey(const SDL_KeyboardEvent& key) {
-  if (key.type != SDL_KEYDOWN || key.repeat) return;
-  const bool altEnter = (key.keysym.sym == SDLK_RETURN || key.keysym.sym == SDLK_KP_ENTER) &&
-                        (key.keysym.mod & KMOD_ALT) != 0;
-  if (key.keysym.sym == SDLK_F11 || altEnter) ToggleFullscreen();
-}
 
 void SdlPump() {
   BeginSdlInputPump();
@@ -227,7 +219,8 @@ void SdlPump() {
         }
         break;
       case SDL_KEYDOWN:
-        HandleWindowKey(event.key);
+        // The fullscreen keys reach the game as keys all the same.
+        if (IsFullscreenToggle(event.key)) ToggleFullscreen();
         HandleSdlInputEvent(event, InputGeometry());
         break;
       default:
@@ -254,6 +247,8 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   clock_gettime(CLOCK_MONOTONIC, &Sdl.started);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Subsystems start with what needs them: video and gamepads when the
+  // display opens, sound with the sound driver.
   if (SDL_Init(0) != 0) {
     std::snprintf(error, errorSize, "cannot start SDL: %s", SDL_GetError());
     return false;

@@ -25,6 +25,9 @@ struct SdlInputGeometry {
 // 0xC4) as well. Returns how many codes were written (0 to 2).
 int VirtualKeysOfSdlKey(SDL_Scancode scancode, SDL_Keycode key, uint32_t codes[2]);
 
+// F11 and Alt+Enter switch fullscreen on and off (pressed, not repeated).
+bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
+
 // Where a tap on the menu icon (Escape, a gamepad's Start) touches.
 constexpr int32_t MenuIconTapX = 232;
 constexpr int32_t MenuIconTapY = 312;
