@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/sdl_audio.h"
 #include "platform/sdl_host.h"
 #include "platform/shell.h"
 
@@ -63,7 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavoni: %s\n", error);
     return 1;
   }
+  StartSdlAudio();
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  StopSdlAudio();
   StopSdlHost();
   return status;
 }
