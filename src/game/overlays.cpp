@@ -1,31 +1,106 @@
 #include "game/overlays.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/bird.h"
+#include "game/effects.h"
+#include "game/items.h"
 #include "game/main_loop.h"
+#include "game/random.h"
+#include "gfx/blitter.h"
+#include "gfx/sprite_sheet.h"
+#include "gfx/text.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
 
 StarFieldArrays StarField = {};
 int8_t StarFlickerTimer = 0;
 char MessageText[32] = {};
 int8_t MessageTimer = 0;
 
-void UpdateStars() {}
-void DrawMutekiBar() {}
+namespace {
 
-void CheckDeath() {
-  if (Power == 0 && !PlayerDead) {
-    PlayerDead = 1;
-    GameState = GameOver;
-    ButtonLatch = 1;
+constexpr int32_t StarSheetY = 64;
+constexpr int32_t BarSheetX = 32;
+constexpr int32_t BarSheetY = 64;
+constexpr int32_t BarArtWidth = SheetWidth - BarSheetX;  // 224
+constexpr int32_t BarHeight = 4;
+constexpr int32_t MostMutekiFrames = 240;
+constexpr int32_t MostHighScore = 32767;
+
+int32_t Clamp(int32_t value, int32_t low, int32_t high) {
+  if (value < low) return low;
+  if (value > high) return high;
+  return value;
+}
+
+void DrawCentred(int32_t row, const char* text) {
+  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(text))), row, text);
+}
+
+}  // namespace
+
+void UpdateStars() {
+  for (int i = 0; i < StarCount; ++i) {
+    if (RushTimer) {
+      // Streaming down; back in at the top of the play field.
+      StarField.Y[i] += 5;
+      if (StarField.Y[i] > 320) StarField.Y[i] = 16;
+    } else if (ShakeTimer) {
+      StarField.X[i] = Clamp(StarField.X[i] + RandomBelow(5) - 2, 0, 235);
+      StarField.Y[i] = Clamp(StarField.Y[i] + RandomBelow(5) - 2, 16, 315);
+    }
+    // The flicker shows the field only every other frame.
+    if (StarFlickerTimer % 2 == 0) {
+      BlitRect(BackBuffer, StarField.X[i], StarField.Y[i], 5, 5, SpriteSheet, (i % 4) * 8, StarSheetY, 0);
+    }
   }
 }
 
-void DrawGameOver() {}
+void DrawMutekiBar() {
+  if (!MutekiTimer) return;
+  // Several pick-ups in a row cannot store more than the bar can show.
+  if (MutekiTimer > MostMutekiFrames) MutekiTimer = MostMutekiFrames;
+  MutekiTimer -= 1;
+  const int32_t width = MutekiTimer;
+  const int32_t fromArt = width < BarArtWidth ? width : BarArtWidth;
+  BlitRect(BackBuffer, 0, 16, fromArt, BarHeight, SpriteSheet, BarSheetX, BarSheetY, 1);
+  // The art is 224 pixels wide; a longer bar repeats its last column.
+  for (int32_t x = BarArtWidth; x < width; ++x) {
+    BlitRect(BackBuffer, x, 16, 1, BarHeight, SpriteSheet, BarSheetX + BarArtWidth - 1, BarSheetY, 1);
+  }
+}
+
+void CheckDeath() {
+  if (Power != 0 || PlayerDead) return;
+  PlayerDead = 1;
+  GameState = GameOver;
+  ButtonLatch = 1;
+  SpawnDebris(PlayerX, PlayerY, 0, 0);  // the bird's first sprite frame
+  PlayEffect(15);
+}
+
+void DrawGameOver() {
+  // Runs in every GameOver frame, so points that arrive after the death
+  // still count. The record holds 16 bits: a larger score is kept as the
+  // largest it can hold rather than wrapping negative.
+  if (Score > SaveRecord.highScore) {
+    SaveRecord.highScore = static_cast<int16_t>(Score > MostHighScore ? MostHighScore : Score);
+  }
+  DrawSheetText(4, 11, "Game Over");
+  char line[32];
+  std::snprintf(line, sizeof line, "HS-%d0", SaveRecord.highScore);
+  DrawCentred(13, line);
+}
 
 void ShowMessage(const char* text) {
   std::snprintf(MessageText, sizeof MessageText, "%s", text);
   MessageTimer = 8;
 }
 
-void DrawMessage() {}
+void DrawMessage() {
+  if (!MessageTimer) return;
+  MessageTimer -= 1;
+  DrawCentred(12, MessageText);
+}

@@ -42,7 +42,7 @@ void MenuStep() {
   DrawSheetText(7, 0, "Menu");
   DrawSheetText(5, 2, "Reset");
   DrawSheetText(5, 3, SaveRecord.soundOn ? "Sound:on" : "Sound:off");
-  std::snprintf(line, sizeof line, "--Wait++ %2d", static_cast<unsigned>(SaveRecord.wait));
+  std::snprintf(line, sizeof line, "--Wait++ %2d", static_cast<int>(SaveRecord.wait));
   DrawSheetText(5, 4, line);
   DrawSheetText(5, 5, "Quit");
 

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "platform/gx.h"
+#include "platform/sdl_audio.h"
 #include "platform/sdl_host.h"
 #include "platform/shell.h"
 
@@ -97,7 +98,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavoni: %s\n", error);
     return 1;
   }
+  StartSdlAudio();
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  StopSdlAudio();
   StopSdlHost();
   DisableInstanceLookup();
   return status;

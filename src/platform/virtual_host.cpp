@@ -7,6 +7,7 @@
 #include "platform/png_writer.h"
 #include "platform/shell.h"
 #include "platform/system.h"
+#include "platform/virtual_audio.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ void PostPen(UINT message, int32_t x, int32_t y) {
 void UseVirtualHost() {
   Device = VirtualDevice{};
   UseHost(&VirtualHostInterface);
+  UseVirtualAudio();
 }
 
 void SetVirtualScript(VirtualScript script, void* context) {

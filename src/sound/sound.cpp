@@ -1,18 +1,26 @@
+// The sound state and the two calls the game makes while frames run.
 #include "sound/sound.h"
+
+#include <mikmod.h>
+
+#include "settings/settings.h"
 
 int8_t SoundAllowance = 0;
 uint8_t SoundUnavailable = 0;
-
-void StartSound() {}
-
-void LoadSoundBank() {
-  SoundUnavailable = 0;
-}
+SAMPLE* SoundSamples[SoundCount] = {};
+uint8_t SoundLibraryReady = 0;
 
 void PlayEffect(int8_t n) {
-  (void)n;
+  if (SoundAllowance <= 0) return;
+  if (SaveRecord.soundOn == 0) return;  // the allowance is kept while sound is off
+  SoundAllowance = static_cast<int8_t>(SoundAllowance - 1);
+  // Start 0, flags 0: not critical, so a later effect may take the voice
+  // over. An effect that is not loaded uses up its start but plays nothing;
+  // the library must never be handed a null sample.
+  if (n < 0 || n >= SoundCount || !SoundSamples[n]) return;
+  Sample_Play(SoundSamples[n], 0, 0);
 }
 
-void StopSound() {}
-
-void UpdateSound() {}
+void UpdateSound() {
+  MikMod_Update();
+}

@@ -4,10 +4,20 @@
 
 #include <cstdint>
 
+struct SAMPLE;  // the library's sample record
+
 constexpr int SoundCount = 19;
 
 extern int8_t SoundAllowance;     // effects that may still start in this frame
 extern uint8_t SoundUnavailable;  // set when an effect failed to load
+
+// The library's handle of each effect, null where it is not loaded. Filled by
+// LoadSoundBank, released by StopSound.
+extern SAMPLE* SoundSamples[SoundCount];
+
+// 1 while the library has an output driver running (its own choice, or the
+// silent fallback), so that effects can be loaded.
+extern uint8_t SoundLibraryReady;
 
 // Sets up the library (registering drivers and loaders, the mixer settings,
 // MikMod_Init with its one-second retry, four effect voices, output on).

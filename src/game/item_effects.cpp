@@ -1,0 +1,158 @@
+#include "game/item_effects.h"
+
+#include "game/bird.h"
+#include "game/creatures.h"
+#include "game/effects.h"
+#include "game/items.h"
+#include "game/overlays.h"
+#include "game/random.h"
+#include "sound/sound.h"
+
+namespace {
+
+// PendingFlyers is 8 bits wide: repeated calls before the stream has run out
+// stop adding at this many instead of wrapping negative.
+constexpr int32_t MostPendingFlyers = 127;
+
+void AddScoreWithPopup(int32_t slot, int32_t points) {
+  Score += points;
+  SpawnPopup(ItemTable.X[slot], ItemTable.Y[slot], points);
+}
+
+void PlaceTurner() {
+  const int32_t slot = FirstFreeItemSlot();
+  if (slot >= 0) PlaceItemInSlot(slot, Turner);
+}
+
+void PickUpTurner(int32_t slot) {
+  PlayerDir = (PlayerDir + 1) % 4;
+  AddScoreWithPopup(slot, RushTimer ? 9 : 1);
+  PlaceTurner();
+  PlaceTurner();
+  PlayEffect(0);
+}
+
+void PickUpLink(int32_t slot) {
+  MutekiTimer += 17;
+  if (LinkCount != 20) {
+    LinkCount += 1;
+    AnnounceLink();
+  }
+  AddScoreWithPopup(slot, LinkCount);
+  PlayEffect(1);
+}
+
+// Clears every obstacle from the field, a point and a burst for each.
+void PickUpSweeper() {
+  for (int32_t i = 0; i < CreatureSlots; ++i) {
+    if (CreatureTable.Kind[i] != Obstacle) continue;
+    CreatureTable.Kind[i] = NoCreature;
+    SpawnDebris(CreatureTable.X[i], CreatureTable.Y[i], 0, 32);
+    Score += 1;
+    SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
+  }
+  PlayEffect(4);
+}
+
+void PickUpWarp(int32_t slot) {
+  MutekiTimer += 12;
+  PlayerX = RandomBelow(224);
+  PlayerY = RandomBelow(288) + 16;
+  AddScoreWithPopup(slot, 7);
+  PlayEffect(5);
+}
+
+void PickUpHazard(int32_t slot) {
+  if (MutekiTimer) {
+    Score += 15;
+    for (int n = 0; n < 5; ++n) {
+      const int32_t dy = RandomBelow(51) - 25;
+      const int32_t dx = RandomBelow(51) - 25;
+      SpawnPopup(ItemTable.X[slot] + dx, ItemTable.Y[slot] + dy, 3);
+    }
+    PlayEffect(8);
+    return;
+  }
+  // While the bird recovers from a hurt the hazard is used up harmlessly.
+  if (HurtCooldown) return;
+  Power -= 2;
+  if (Power < 0) Power = 0;
+  HurtCooldown = 12;
+  PlayEffect(14);
+}
+
+void PickUpFlyerCall() {
+  const int32_t pending = PendingFlyers + 30;
+  PendingFlyers = static_cast<int8_t>(pending > MostPendingFlyers ? MostPendingFlyers : pending);
+  PlayEffect(9);
+}
+
+}  // namespace
+
+void ApplyItemEffect(int32_t slot) {
+  switch (ItemTable.Kind[slot]) {
+    case Turner:
+      PickUpTurner(slot);
+      break;
+    case Link:
+      PickUpLink(slot);
+      break;
+    case FivePoints:
+      AddScoreWithPopup(slot, 5);
+      PlayEffect(2);
+      break;
+    case Gather:
+      GatherActive = 1;
+      ShowMessage("Gather");
+      PlayEffect(3);
+      break;
+    case TwoPoints:
+      AddScoreWithPopup(slot, 2);
+      PlayEffect(2);
+      break;
+    case Sweeper:
+      PickUpSweeper();
+      break;
+    case Warp:
+      PickUpWarp(slot);
+      break;
+    case Quake:
+      ShakeTimer = 40;
+      AddScoreWithPopup(slot, 1);
+      PlayEffect(6);
+      break;
+    case Muteki:
+      MutekiTimer += 85;
+      ShowMessage("Muteki");
+      PlayEffect(7);
+      break;
+    case Hazard:
+      PickUpHazard(slot);
+      break;
+    case FlyerCall:
+      PickUpFlyerCall();
+      break;
+    case Flyer:
+      MutekiTimer += 8;
+      AddScoreWithPopup(slot, 3);
+      PlayEffect(10);
+      break;
+    case PowerUp:
+      Power += 1;
+      ShowMessage("++PW");
+      PlayEffect(11);
+      break;
+    case SpeedUp:
+      SpeedBonus += 1;
+      ShowMessage("Speed up");
+      PlayEffect(12);
+      break;
+    case Rush:
+      RushTimer += 100;
+      AddScoreWithPopup(slot, 10);
+      PlayEffect(13);
+      break;
+    default:
+      break;
+  }
+}

@@ -1,0 +1,153 @@
+// The built-in sound bank: every image in the layout the loader expects, the
+// offset table that finds them, and effects that sound as they should.
+#include <mikmod.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "settings/settings.h"
+#include "sound_test_helpers.h"
+
+namespace {
+
+uint32_t U32At(const uint8_t* p) {
+  return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint32_t U16At(const uint8_t* p) {
+  return p[0] | p[1] << 8;
+}
+
+std::string TagAt(const uint8_t* p) {
+  return std::string(reinterpret_cast<const char*>(p), 4);
+}
+
+uint32_t PaddedLength(int id) {
+  return static_cast<uint32_t>(EffectLength[id] + (EffectLength[id] & 1));
+}
+
+// Half the zero crossings a second, counted where the effect is at least a
+// quarter as loud as at its loudest (in 2 ms windows).
+double CrossingFrequency(int id) {
+  const uint8_t* s = EffectSamples(id);
+  const int32_t n = EffectLength[id];
+  const int32_t window = 22;
+  std::vector<int32_t> level;
+  for (int32_t i = 0; i < n; i += window) {
+    int32_t loudest = 0;
+    for (int32_t j = i; j < std::min(n, i + window); ++j) loudest = std::max(loudest, std::abs(s[j] - 128));
+    level.push_back(loudest);
+  }
+  const int32_t top = *std::max_element(level.begin(), level.end());
+  int32_t crossings = 0, counted = 0;
+  for (size_t w = 0; w < level.size(); ++w) {
+    if (4 * level[w] < top) continue;
+    const int32_t begin = static_cast<int32_t>(w) * window;
+    const int32_t end = std::min(n, begin + window);
+    counted += end - begin;
+    for (int32_t j = std::max(begin, 1); j < end; ++j) crossings += (s[j - 1] < 128) != (s[j] < 128);
+  }
+  return counted ? crossings / 2.0 * 11025 / counted : 0;
+}
+
+}  // namespace
+
+TEST(SoundBankTest, EveryImageIsAnEightBitMonoWaveOfItsLength) {
+  for (int id = 0; id < SoundCount; ++id) {
+    SCOPED_TRACE("sound " + std::to_string(id));
+    const uint8_t* image = EffectImage(id);
+    EXPECT_EQ(TagAt(image), "RIFF");
+    EXPECT_EQ(U32At(image + 4), EffectImageLength(id) - 8);
+    EXPECT_EQ(TagAt(image + 8), "WAVE");
+    EXPECT_EQ(TagAt(image + 12), "fmt ");
+    EXPECT_EQ(U32At(image + 16), 16u);
+    EXPECT_EQ(U16At(image + 20), 1u);  // PCM
+    EXPECT_EQ(U16At(image + 22), 1u);  // mono
+    EXPECT_EQ(U32At(image + 24), 11025u);
+    EXPECT_EQ(U32At(image + 28), 11025u);
+    EXPECT_EQ(U16At(image + 32), 1u);
+    EXPECT_EQ(U16At(image + 34), 8u);
+    EXPECT_EQ(TagAt(image + 36), "data");
+    EXPECT_EQ(U32At(image + 40), static_cast<uint32_t>(EffectLength[id]));
+    if (EffectLength[id] & 1) {
+      EXPECT_EQ(image[44 + EffectLength[id]], 0) << "pad byte";
+    }
+    // Only sound 5 carries anything after its data.
+    EXPECT_EQ(EffectImageLength(id), 44 + PaddedLength(id) + (id == 5 ? 24u : 0u));
+  }
+}
+
+TEST(SoundBankTest, OffsetTableFindsTheImagesOneAfterAnother) {
+  EXPECT_EQ(SoundBankOffsets[0], 0u);
+  uint32_t end = 0;
+  for (int id = 0; id < SoundCount; ++id) {
+    EXPECT_EQ(SoundBankOffsets[id], end) << "sound " << id;
+    end += U32At(SoundBank + end + 4) + 8;  // each image's own RIFF length
+  }
+  EXPECT_EQ(SoundBankOffsets[SoundCount], end);
+}
+
+TEST(SoundBankTest, SoundFiveEndsWithACueAndAListChunk) {
+  const uint8_t* after = EffectImage(5) + 44 + PaddedLength(5);
+  EXPECT_EQ(TagAt(after), "cue ");
+  EXPECT_EQ(U32At(after + 4), 4u);
+  EXPECT_EQ(TagAt(after + 12), "LIST");
+  EXPECT_EQ(U32At(after + 16), 4u);
+  EXPECT_EQ(after + 24, EffectImage(5) + EffectImageLength(5));
+}
+
+// Each effect rises out of silence and falls back into it (no click at
+// either end), and none is so loud that four of them crowd the mixer.
+TEST(SoundBankTest, EffectsStartAndEndInSilenceAtModestLevels) {
+  for (int id = 0; id < SoundCount; ++id) {
+    SCOPED_TRACE("sound " + std::to_string(id));
+    const uint8_t* s = EffectSamples(id);
+    const int32_t n = EffectLength[id];
+    EXPECT_LE(std::abs(s[0] - 128), 2);
+    EXPECT_LE(std::abs(s[n - 1] - 128), 2);
+    int32_t peak = 0;
+    for (int32_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(s[i] - 128));
+    EXPECT_GE(peak, 24) << "loud enough to hear";
+    EXPECT_LE(peak, 90) << "leaves headroom for three more";
+  }
+}
+
+TEST(SoundBankTest, FourOfTheLoudestTogetherHardlyClip) {
+  const std::vector<uint8_t> mix = ExpectedMix({3, 17, 8, 16}, 3000);
+  const auto clipped = std::count_if(mix.begin(), mix.end(), [](uint8_t b) { return b == 0 || b == 255; });
+  EXPECT_LE(clipped, 15);  // at most half a percent of the samples
+}
+
+TEST(SoundBankTest, TonalEffectsSoundAtTheirPitch) {
+  struct Pitch {
+    int id;
+    double low, high;  // Hz
+  } const pitches[] = {
+      {0, 180, 220},     // low buzz near 200 Hz
+      {1, 900, 1600},    // chirp between 0.9 and 1.6 kHz
+      {2, 1300, 1500},   // tone near 1.4 kHz
+      {5, 3000, 3400},   // ringing near 3.2 kHz
+      {6, 800, 920},     // blip near 860 Hz
+      {11, 4400, 5000},  // whistle near 4.7 kHz
+      {12, 1850, 2150},  // tone near 2 kHz
+      {13, 4400, 5000},  // long whistle near 4.7 kHz
+  };
+  for (const Pitch& p : pitches) {
+    const double hz = CrossingFrequency(p.id);
+    EXPECT_GE(hz, p.low) << "sound " << p.id;
+    EXPECT_LE(hz, p.high) << "sound " << p.id;
+  }
+}
+
+TEST_F(SoundTest, AllNineteenLoadThroughTheBankReader) {
+  EXPECT_EQ(SoundUnavailable, 0);
+  EXPECT_EQ(SaveRecord.soundOn, 1);
+  for (int id = 0; id < SoundCount; ++id) {
+    SCOPED_TRACE("sound " + std::to_string(id));
+    ASSERT_NE(SoundSamples[id], nullptr);
+    EXPECT_EQ(SoundSamples[id]->length, static_cast<ULONG>(EffectLength[id]));
+    EXPECT_EQ(SoundSamples[id]->speed, 11025u);
+    EXPECT_EQ(SoundSamples[id]->inflags & (SF_16BITS | SF_STEREO | SF_SIGNED), 0) << "read as 8-bit unsigned mono";
+  }
+}
