@@ -176,3 +176,15 @@ TEST_F(InstanceTest, CommandLine) {
   EXPECT_EQ(status, 1);
   EXPECT_NE(ReadText(blind.stderrPath).find("tavoni: cannot open a display"), std::string::npos);
 }
+
+TEST_F(InstanceTest, ALockThatCannotBeHadLetsTheProgramRunAlone) {
+  // The lock's name leads elsewhere: it is not followed, and the start goes
+  // on as if no other copy ran.
+  const std::string folder = runtime_ + "/tavoni";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink((runtime_ + "/elsewhere").c_str(), (folder + "/instance.lock").c_str()), 0);
+  ResetSystem();
+  ASSERT_TRUE(Enable()) << error_;
+  EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(runtime_ + "/elsewhere"));
+}

@@ -98,19 +98,22 @@ void Listen() {
   Registry.socketFd = fd;
 }
 
-bool TryLock() {
+enum LockResult { LockTaken, LockHeldElsewhere, LockUnusable };
+
+LockResult TryLock() {
   char path[sizeof Registry.folder + sizeof LockName + 1];
   PathOf(LockName, path, sizeof path);
   const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
+  if (fd < 0) return LockUnusable;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
     ::close(fd);
-    return false;
+    return why == EWOULDBLOCK ? LockHeldElsewhere : LockUnusable;
   }
   Registry.lockFd = fd;
   Registry.owned = 1;
   Listen();
-  return true;
+  return LockTaken;
 }
 
 void Pause(long milliseconds) {
@@ -147,8 +150,18 @@ const char* InstanceClassName() {
 
 InstanceLookupResult LookUpInstance(const char* className) {
   if (!Registry.enabled || !className || std::strcmp(className, Registry.className) != 0) return InstanceLookupOff;
-  if (Registry.owned || TryLock()) return InstanceIsThisProcess;
-  return InstanceRunsElsewhere;
+  if (Registry.owned) return InstanceIsThisProcess;
+  switch (TryLock()) {
+    case LockTaken:
+      return InstanceIsThisProcess;
+    case LockHeldElsewhere:
+      return InstanceRunsElsewhere;
+    default:
+      // A lock that cannot be had says nothing about another copy: the
+      // program runs without the rule rather than not at all.
+      Registry.enabled = 0;
+      return InstanceLookupOff;
+  }
 }
 
 bool SendShowRequest() {
