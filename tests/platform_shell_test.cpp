@@ -3,6 +3,7 @@
 // state and the frame timer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -326,4 +327,29 @@ TEST_F(ShellTest, FrameTimerStaysRightAcrossTheTickWrap) {
   const uint32_t frame = VirtualLastPresentTick() - VirtualPreviousPresentTick();
   EXPECT_GE(frame, 38u);
   EXPECT_LE(frame, 40u);
+}
+
+TEST(ProgramIcon, IsAThirtyTwoAndASixteenPixelPictureOfSixteenColours) {
+  HICON icon = LoadIcon(nullptr, ProgramIconId);
+  ASSERT_NE(icon, nullptr);
+  EXPECT_EQ(LoadIcon(nullptr, ProgramIconId + 1), nullptr);
+  ASSERT_EQ(icon->imageCount, 2);
+  EXPECT_EQ(icon->images[0].size, 32);  // largest first: the window's icon
+  EXPECT_EQ(icon->images[1].size, 16);
+  for (int32_t i = 0; i < icon->imageCount; ++i) {
+    const IconImage& image = icon->images[i];
+    std::vector<uint32_t> colours;
+    for (int32_t p = 0; p < image.size * image.size; ++p) {
+      const uint32_t pixel = image.pixels[p];
+      if (pixel >> 24 == 0) continue;
+      EXPECT_EQ(pixel >> 24, 0xFFu) << "only whole transparency";
+      if (std::find(colours.begin(), colours.end(), pixel) == colours.end()) colours.push_back(pixel);
+    }
+    EXPECT_LE(colours.size(), 16u) << image.size;
+    EXPECT_GT(colours.size(), 4u) << image.size;
+    // A round picture: the corners are clear, the middle is not.
+    EXPECT_EQ(image.pixels[0] >> 24, 0u);
+    EXPECT_EQ(image.pixels[image.size * image.size - 1] >> 24, 0u);
+    EXPECT_NE(image.pixels[image.size * (image.size / 2) + image.size / 2] >> 24, 0u);
+  }
 }
