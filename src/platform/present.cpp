@@ -7,6 +7,14 @@
 
 namespace {
 
+// One 32-bit store, its lowest byte first in memory whatever the processor.
+void StoreLittleEndian32(uint8_t* out, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap32(value);
+#endif
+  std::memcpy(out, &value, sizeof value);
+}
+
 void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPitch) {
   if (xPitch == 2 && yPitch == 480) {
     std::memcpy(base, frame, 240 * 320 * 2);
@@ -17,7 +25,9 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
     return;
   }
   // Any other layout, one pixel at a time; the pitches are rounded down to
-  // even byte counts first (an arithmetic halving and doubling).
+  // even byte counts first (an arithmetic halving and doubling, so -3 gives
+  // -4). Rows of 2-byte pixels with a pitch other than 480 or 512 come here
+  // too, so that every row lands where the display says it starts.
   xPitch = (xPitch >> 1) * 2;
   yPitch = (yPitch >> 1) * 2;
   uint8_t* rowStart = yPitch < 0 ? base + 640 : base;
@@ -62,10 +72,7 @@ void Present2(uint8_t* base, const uint16_t* frame, int32_t yPitch) {
         for (int32_t i = 0; i < 4; ++i) bits = bits << 2 | (*frame++ >> 14);
         packed |= bits << (8 * byte);
       }
-      out[0] = static_cast<uint8_t>(packed);
-      out[1] = static_cast<uint8_t>(packed >> 8);
-      out[2] = static_cast<uint8_t>(packed >> 16);
-      out[3] = static_cast<uint8_t>(packed >> 24);
+      StoreLittleEndian32(out, packed);
       out += 4;
     }
     row += stride;
