@@ -53,6 +53,11 @@ uint16_t Read16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+GXDisplayProperties PropertiesOf(DisplayKind kind) {
+  const KindGeometry& g = Geometry[kind];
+  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+}
+
 }  // namespace
 
 const char* DisplayKindName(DisplayKind kind) {
@@ -71,27 +76,33 @@ void SelectDisplayKind(DisplayKind kind) {
 }
 
 int GXOpenDisplay(HWND window, DWORD flags) {
+  TraceSystemCall("GXOpenDisplay");
+  const HostInterface* host = CurrentHost();
+  if (!Gx.open && host && host->openDisplay && !host->openDisplay()) return 0;
   Gx.open = 1;
   std::memset(Gx.memory, 0, sizeof Gx.memory);
   return 1;
 }
 
 int GXOpenInput() {
+  TraceSystemCall("GXOpenInput");
   Gx.inputOpen = 1;
   return 1;
 }
 
 GXDisplayProperties GXGetDisplayProperties() {
-  const KindGeometry& g = Geometry[Gx.kind];
-  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+  TraceSystemCall("GXGetDisplayProperties");
+  return PropertiesOf(Gx.kind);
 }
 
 void* GXBeginDraw() {
+  TraceSystemCall("GXBeginDraw");
   if (!Gx.open) return nullptr;
   return Gx.memory + Geometry[Gx.kind].baseOffset;
 }
 
 int GXEndDraw() {
+  TraceSystemCall("GXEndDraw");
   if (!Gx.open) return 0;
   const HostInterface* host = CurrentHost();
   if (host && host->showDisplay) host->showDisplay(CurrentDisplayMemory());
@@ -99,13 +110,26 @@ int GXEndDraw() {
 }
 
 int GXCloseInput() {
+  TraceSystemCall("GXCloseInput");
   Gx.inputOpen = 0;
   return 1;
 }
 
 int GXCloseDisplay() {
+  TraceSystemCall("GXCloseDisplay");
+  if (!Gx.open) return 0;
   Gx.open = 0;
+  const HostInterface* host = CurrentHost();
+  if (host && host->closeDisplay) host->closeDisplay();
   return 1;
+}
+
+int GXIsDisplayOpen() {
+  return Gx.open;
+}
+
+int GXIsInputOpen() {
+  return Gx.inputOpen;
 }
 
 DisplayMemoryView CurrentDisplayMemory() {
@@ -115,42 +139,33 @@ DisplayMemoryView CurrentDisplayMemory() {
   view.memory = Gx.open ? Gx.memory : nullptr;
   view.size = g.bytes;
   view.base = Gx.open ? Gx.memory + g.baseOffset : nullptr;
-  view.properties = GXGetDisplayProperties();
+  view.properties = PropertiesOf(Gx.kind);
   return view;
 }
 
 void DecodeDisplay(const DisplayMemoryView& display, uint32_t* picture) {
   const uint8_t* base = display.base;
-  if (!base) {
+  const int32_t depth = display.properties.cBPP;
+  if (!base || (depth != 16 && depth != 4 && depth != 2)) {
+    // Closed, or a depth the game does not draw: nothing shows.
     std::memset(picture, 0, 240 * 320 * sizeof *picture);
     return;
   }
   const int32_t xPitch = display.properties.cbxPitch;
   const int32_t yPitch = display.properties.cbyPitch;
   for (int32_t y = 0; y < 320; ++y) {
-    for (int32_t x = 0; x < 240; ++x) {
-      uint32_t colour = 0;
-      switch (display.properties.cBPP) {
-        case 16:
-          colour = Expand565(Read16(base + static_cast<ptrdiff_t>(x) * xPitch + static_cast<ptrdiff_t>(y) * yPitch));
-          break;
-        case 4: {
-          // Line x holds column x, bottom pixel first, high half first.
-          const int32_t k = 319 - y;
-          const uint8_t byte = base[160 * x + k / 2];
-          colour = Grey(k % 2 == 0 ? byte >> 4 : byte & 15, 15);
-          break;
-        }
-        case 2: {
-          const int32_t stride = 60 + 4 * ((yPitch - 60) >> 2);
-          const uint8_t byte = base[stride * y + x / 4];
-          colour = Grey((byte >> (6 - 2 * (x % 4))) & 3, 3);
-          break;
-        }
-        default:
-          break;  // a depth the game does not draw: nothing shows
-      }
-      picture[240 * y + x] = colour;
+    uint32_t* out = picture + 240 * y;
+    if (depth == 16) {
+      const uint8_t* pixel = base + static_cast<ptrdiff_t>(y) * yPitch;
+      for (int32_t x = 0; x < 240; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
+    } else if (depth == 4) {
+      // Line x holds column x, bottom pixel first, high half first.
+      const int32_t k = 319 - y;
+      const int32_t shift = k % 2 == 0 ? 4 : 0;
+      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((base[160 * x + k / 2] >> shift) & 15, 15);
+    } else {
+      const uint8_t* row = base + static_cast<ptrdiff_t>(y) * (60 + 4 * ((yPitch - 60) >> 2));
+      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((row[x / 4] >> (6 - 2 * (x % 4))) & 3, 3);
     }
   }
 }

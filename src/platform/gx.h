@@ -38,6 +38,8 @@ struct GXDisplayProperties {
 
 constexpr DWORD GX_FULLSCREEN = 1;
 
+// Clears the display memory. Returns 0 when the host has nothing to show
+// the display on (then the display stays closed).
 int GXOpenDisplay(HWND window, DWORD flags);
 int GXOpenInput();
 GXDisplayProperties GXGetDisplayProperties();
@@ -45,6 +47,10 @@ void* GXBeginDraw();
 int GXEndDraw();
 int GXCloseInput();
 int GXCloseDisplay();
+
+// Whether the display and the buttons are open now (for tests).
+int GXIsDisplayOpen();
+int GXIsInputOpen();
 
 // What a host needs to show the display memory.
 struct DisplayMemoryView {

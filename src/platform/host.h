@@ -16,8 +16,17 @@ struct HostInterface {
   // Feeds what arrived since the last call into the system layer: key
   // changes through SystemKeyEvent, pointer and window events as messages.
   void (*pumpEvents)();
+  // Opens what shows the display memory (the desktop host: its window),
+  // when GXOpenDisplay is called. Returns false, having said why on stderr,
+  // when there is nothing to show it on.
+  bool (*openDisplay)();
   // Shows the display memory that the last GXEndDraw completed.
   void (*showDisplay)(const DisplayMemoryView& display);
+  // Closes what openDisplay opened, when GXCloseDisplay is called.
+  void (*closeDisplay)();
+  // Brings the program's window to the front (a later start asked for it);
+  // may be null.
+  void (*raiseWindow)();
 };
 
 // Selects the host; nullptr leaves none (every call then does nothing).

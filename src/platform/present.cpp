@@ -7,6 +7,14 @@
 
 namespace {
 
+// One 32-bit store, its lowest byte first in memory whatever the processor.
+void StoreLittleEndian32(uint8_t* out, uint32_t value) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  value = __builtin_bswap32(value);
+#endif
+  std::memcpy(out, &value, sizeof value);
+}
+
 // Whether no two of the frame's pixels would share a byte of display memory
 // with these (even) pitches, so that the order of the stores cannot change
 // the result: the pixels of a column lie yPitch apart and whole columns
@@ -54,7 +62,9 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
     return;
   }
   // Any other layout, one pixel at a time; the pitches are rounded down to
-  // even byte counts first (an arithmetic halving and doubling).
+  // even byte counts first (an arithmetic halving and doubling, so -3 gives
+  // -4). Rows of 2-byte pixels with a pitch other than 480 or 512 come here
+  // too, so that every row lands where the display says it starts.
   xPitch = (xPitch >> 1) * 2;
   yPitch = (yPitch >> 1) * 2;
   uint8_t* rowStart = yPitch < 0 ? base + 640 : base;
@@ -122,10 +132,7 @@ void Present2(uint8_t* __restrict base, const uint16_t* __restrict frame, int32_
       const uint32_t packed = Grey2Byte(frame) | Grey2Byte(frame + 4) << 8 | Grey2Byte(frame + 8) << 16 |
                               Grey2Byte(frame + 12) << 24;
       frame += 16;
-      out[0] = static_cast<uint8_t>(packed);
-      out[1] = static_cast<uint8_t>(packed >> 8);
-      out[2] = static_cast<uint8_t>(packed >> 16);
-      out[3] = static_cast<uint8_t>(packed >> 24);
+      StoreLittleEndian32(out, packed);
       out += 4;
     }
     row += stride;

@@ -1,15 +1,18 @@
-// The desktop host: a real window through SDL2, its keyboard and mouse, and
-// the wall clock.
+// The desktop host: the display in a window through SDL2, keyboard, mouse,
+// touch and gamepads as the handheld's buttons and stylus, and the wall
+// clock.
 #pragma once
 
 #include <cstddef>
 
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
-  bool fullscreen;
+  bool fullscreen;  // start in fullscreen
 };
 
-// Opens the window and installs the host. On failure writes why into error
-// and returns false.
+// Installs the host. Nothing is opened yet: the window opens when the
+// program opens its display (GXOpenDisplay), so that a second start that
+// only hands over to the running copy never shows one. On failure writes
+// why into error and returns false.
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize);
 void StopSdlHost();

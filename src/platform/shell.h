@@ -37,6 +37,7 @@ constexpr int32_t BackBufferPixels = 240 * 320;
 constexpr int32_t TaskBarHeight = 26;
 
 extern const char WindowClassName[];  // "tavoni": class, title and instance key
+constexpr int ProgramIconId = 101;     // the program's icon resource
 
 // ---- What the game uses --------------------------------------------------
 

@@ -1,5 +1,6 @@
 #include "platform/host.h"
 #include "platform/system.h"
+#include "platform/system_internal.h"
 
 namespace {
 const HostInterface* ActiveHost = nullptr;
@@ -23,4 +24,9 @@ void Sleep(DWORD ms) {
 
 void PumpHostEvents() {
   if (ActiveHost) ActiveHost->pumpEvents();
+  // A later start asked for the window: show it and bring it to the front.
+  if (TakeShowRequests() > 0) {
+    ShowWindow(FindWindow(InstanceClassName(), nullptr), SW_SHOW);
+    if (ActiveHost && ActiveHost->raiseWindow) ActiveHost->raiseWindow();
+  }
 }

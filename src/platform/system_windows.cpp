@@ -1,6 +1,7 @@
 // Window classes, windows and the one message queue of the program's thread.
 // A window here is a record the program talks to; it moves and hides nothing
 // on the user's desktop.
+#include <cstdio>
 #include <cstring>
 
 #include "platform/system.h"
@@ -13,6 +14,10 @@ struct WindowRecord {
   char title[64];
   RECT rect;
 };
+
+// The window of the program's copy in another process, as FindWindow hands
+// it out; ShowWindow is the one call that reaches it.
+WindowRecord OtherProcessWindow = {};
 
 namespace {
 
@@ -54,6 +59,12 @@ bool IsWindowHandle(HWND window) {
   return window >= Windows.windows && window < Windows.windows + MaxWindows && window->inUse;
 }
 
+void TraceCall(const char* name, uint32_t value) {
+  char text[48];
+  std::snprintf(text, sizeof text, "%s(%#x)", name, static_cast<unsigned>(value));
+  TraceSystemCall(text);
+}
+
 LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (!IsWindowHandle(window)) return 0;
   WNDPROC procedure = Windows.classes[window->classIndex].windowClass.lpfnWndProc;
@@ -64,9 +75,11 @@ LRESULT SendToWindow(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 
 void ResetWindows() {
   std::memset(&Windows, 0, sizeof Windows);
+  OtherProcessWindow = WindowRecord{};
 }
 
 WORD RegisterClass(const WNDCLASS* windowClass) {
+  TraceSystemCall("RegisterClass");
   if (!windowClass || !windowClass->lpszClassName || FindClass(windowClass->lpszClassName) >= 0) return 0;
   for (int i = 0; i < MaxClasses; ++i) {
     ClassRecord& record = Windows.classes[i];
@@ -83,6 +96,7 @@ WORD RegisterClass(const WNDCLASS* windowClass) {
 HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style,
                     int32_t x, int32_t y, int32_t width, int32_t height, HWND parent,
                     void* menu, HINSTANCE instance, void* param) {
+  TraceSystemCall("CreateWindowEx");
   const int classIndex = FindClass(className);
   if (classIndex < 0) return nullptr;
   for (WindowRecord& window : Windows.windows) {
@@ -108,19 +122,35 @@ HWND FindWindow(const char* className, const char* title) {
     if (title && std::strcmp(window.title, title) != 0) continue;
     return &window;
   }
+  // The program's own class is looked for in the user's other processes too.
+  if (!title && LookUpInstance(className) == InstanceRunsElsewhere) {
+    OtherProcessWindow.inUse = 1;
+    OtherProcessWindow.visible = 1;
+    return &OtherProcessWindow;
+  }
   return nullptr;
 }
 
 BOOL ShowWindow(HWND window, int command) {
+  if (window == &OtherProcessWindow && window->inUse) {
+    TraceCall("ShowWindow.other", static_cast<uint32_t>(command));
+    return command == SW_SHOW && SendShowRequest() ? 1 : 0;
+  }
   if (!IsWindowHandle(window)) return 0;
+  TraceCall("ShowWindow", static_cast<uint32_t>(command));
   const BOOL wasVisible = window->visible;
   window->visible = command != SW_HIDE;
   // Showing a window activates it.
-  if (window->visible && !wasVisible) SendToWindow(window, WM_ACTIVATE, 1, 0);
+  if (window->visible && !wasVisible) SendToWindow(window, WM_ACTIVATE, WA_ACTIVE, 0);
   return wasVisible;
 }
 
+BOOL IsWindowVisible(HWND window) {
+  return IsWindowHandle(window) && window->visible ? 1 : 0;
+}
+
 BOOL UpdateWindow(HWND window) {
+  TraceSystemCall("UpdateWindow");
   return IsWindowHandle(window) ? 1 : 0;
 }
 
@@ -132,16 +162,33 @@ BOOL GetWindowRect(HWND window, RECT* rect) {
 
 BOOL MoveWindow(HWND window, int32_t x, int32_t y, int32_t width, int32_t height, BOOL repaint) {
   if (!IsWindowHandle(window)) return 0;
+  TraceSystemCall("MoveWindow");
   window->rect = RECT{x, y, x + width, y + height};
   return 1;
 }
 
 LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_CLOSE && IsWindowHandle(window)) {
-    SendToWindow(window, WM_DESTROY, 0, 0);
-    window->inUse = 0;
+  if (!IsWindowHandle(window)) return 0;
+  switch (message) {
+    case WM_GETTEXTLENGTH:
+      return static_cast<LRESULT>(std::strlen(window->title));
+    case WM_GETTEXT: {
+      // wParam characters fit, the terminator included; returns those copied.
+      char* out = reinterpret_cast<char*>(lParam);
+      if (!out || wParam == 0) return 0;
+      const size_t length = std::strlen(window->title);
+      const size_t copied = length < wParam - 1 ? length : wParam - 1;
+      std::memcpy(out, window->title, copied);
+      out[copied] = 0;
+      return static_cast<LRESULT>(copied);
+    }
+    case WM_CLOSE:
+      SendToWindow(window, WM_DESTROY, 0, 0);
+      window->inUse = 0;
+      return 0;
+    default:
+      return 0;
   }
-  return 0;
 }
 
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
@@ -185,6 +232,7 @@ LRESULT DispatchMessage(const MSG* message) {
 }
 
 BOOL SHFullScreen(HWND window, DWORD state) {
+  TraceCall("SHFullScreen", state);
   Windows.fullScreenState = state;
   ++Windows.fullScreenCalls;
   return 1;
@@ -202,4 +250,7 @@ void ResetSystem() {
   ResetKeyStates();
   ResetWindows();
   ResetFileFaults();
+  ResetMemoryFaults();
+  DisableInstanceLookup();
+  ResetSystemTrace();
 }

@@ -18,6 +18,8 @@ struct VirtualDevice {
   uint32_t previousPresentTick;
   VirtualScript script;
   void* context;
+  uint8_t displayFails;
+  uint32_t raises;
 };
 
 VirtualDevice Device = {};
@@ -34,6 +36,14 @@ void VirtualPump() {
   if (Device.script) Device.script(Device.presents, Device.context);
 }
 
+bool VirtualOpenDisplay() {
+  return Device.displayFails == 0;
+}
+
+void VirtualRaise() {
+  ++Device.raises;
+}
+
 void VirtualShow(const DisplayMemoryView&) {
   ++Device.presents;
   Device.previousPresentTick = Device.lastPresentTick;
@@ -41,7 +51,7 @@ void VirtualShow(const DisplayMemoryView&) {
 }
 
 const HostInterface VirtualHostInterface = {
-    "virtual", VirtualTickCount, VirtualSleep, VirtualPump, VirtualShow,
+    "virtual", VirtualTickCount, VirtualSleep, VirtualPump, VirtualOpenDisplay, VirtualShow, nullptr, VirtualRaise,
 };
 
 void PostPen(UINT message, int32_t x, int32_t y) {
@@ -82,6 +92,9 @@ void VirtualPenUp() {
 void VirtualCloseWindow() {
   PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
 }
+
+void VirtualFailDisplay(bool fails) { Device.displayFails = fails ? 1 : 0; }
+uint32_t VirtualRaises() { return Device.raises; }
 
 uint32_t VirtualClock() { return Device.clock; }
 void SetVirtualClock(uint32_t ms) { Device.clock = ms; }

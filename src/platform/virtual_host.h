@@ -26,6 +26,11 @@ void VirtualPenUp();
 // Closes the window, as a person clicking its close button would.
 void VirtualCloseWindow();
 
+// Makes the next GXOpenDisplay find no display (as a desktop without one).
+void VirtualFailDisplay(bool fails);
+// How often the window was brought to the front for a later start.
+uint32_t VirtualRaises();
+
 uint32_t VirtualClock();
 void SetVirtualClock(uint32_t ms);
 

@@ -3,16 +3,22 @@
 
 WORD RegisterWindowClass(HINSTANCE instance) {
   WNDCLASS windowClass = {};
-  windowClass.style = 0;
+  windowClass.style = 0;  // no double-click messages
   windowClass.lpfnWndProc = WindowProc;
+  windowClass.cbClsExtra = 0;
+  windowClass.cbWndExtra = 0;
   windowClass.hInstance = instance;
-  windowClass.hIcon = 101;
+  windowClass.hIcon = LoadIcon(instance, ProgramIconId);
+  windowClass.hCursor = 0;
   windowClass.hbrBackground = BLACK_BRUSH;
+  windowClass.lpszMenuName = nullptr;
   windowClass.lpszClassName = WindowClassName;
   return RegisterClass(&windowClass);
 }
 
 int CreateMainWindow(HINSTANCE instance, int showCommand) {
+  // WM_CREATE arrives inside this call, while PlatformState.window is still
+  // empty.
   HWND window = CreateWindowEx(0, WindowClassName, WindowClassName, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
                                240, 320, nullptr, nullptr, instance, nullptr);
   PlatformState.window = window;
@@ -22,6 +28,9 @@ int CreateMainWindow(HINSTANCE instance, int showCommand) {
   return 1;
 }
 
+// The window's rectangle is read anew each time, so every call moves the
+// window again. Right and bottom go where MoveWindow takes width and height:
+// one hide and one show put a window back where it stood.
 void SetTaskBarVisible(bool visible) {
   RECT rect = {};
   GetWindowRect(PlatformState.window, &rect);

@@ -1,0 +1,190 @@
+// One copy at a time, across real processes; and the program's command line
+// as a person meets it.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+#include "process_support.h"
+#include "test_support.h"
+
+namespace {
+
+class InstanceTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    runtime_ = folder_ + "/runtime";
+    ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+  }
+  void TearDown() override {
+    DisableInstanceLookup();
+    DeviceTest::TearDown();
+  }
+
+  bool Enable() {
+    char error[256] = "";
+    const bool enabled = EnableInstanceLookup(WindowClassName, (runtime_ + "/tavoni").c_str(), error, sizeof error);
+    error_ = error;
+    return enabled;
+  }
+
+  // Starts over as the program does: the lookup finds no other copy, which
+  // takes the lock, then the window is made.
+  bool BecomeTheRunningCopy() {
+    ResetSystem();
+    ResetPlatformState();
+    if (!Enable() || FindWindow(WindowClassName, nullptr) != nullptr) return false;
+    return RegisterWindowClass(nullptr) && CreateMainWindow(nullptr, SW_SHOW);
+  }
+
+  // The real program, started as a person would, with this test's folders.
+  ChildProcess StartGame(const std::vector<std::string>& args, bool withDisplay) {
+    std::vector<std::string> argv = {TAVONI_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    ChildEnvironment env;
+    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data", "ASAN_OPTIONS=detect_leaks=0"};
+    if (!withDisplay) env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
+    return StartProcess(argv, env, folder_);
+  }
+
+  std::string runtime_;
+  std::string error_;
+};
+
+}  // namespace
+
+TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
+  // This process is the running copy, its window hidden.
+  ASSERT_TRUE(BecomeTheRunningCopy()) << error_;
+  ShowWindow(PlatformState.window, SW_HIDE);
+
+  // The real program started again: no display is there to open, so it would
+  // fail if it tried; it must not even get that far.
+  ChildProcess second = StartGame({}, false);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(second, 20000, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadText(second.stderrPath), "");
+  EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/tavoni/tavoni.sav"));
+
+  // The request is served at the next drain: the window is shown and raised.
+  PresentAndPump();
+  EXPECT_TRUE(IsWindowVisible(PlatformState.window));
+  EXPECT_EQ(VirtualRaises(), 1u);
+}
+
+TEST_F(InstanceTest, TheLockIsHeldForTheLifeOfTheProcessThatTookIt) {
+  // A child process takes the lock and waits for a request; this one is
+  // then the second start.
+  int ready[2];
+  ASSERT_EQ(pipe(ready), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    int requests = 0;
+    if (BecomeTheRunningCopy()) {
+      const char one = 1;
+      if (write(ready[1], &one, 1) != 1) _exit(99);
+      for (int i = 0; i < 1000 && requests == 0; ++i) {
+        PumpHostEvents();
+        requests = static_cast<int>(VirtualRaises());
+        usleep(5000);
+      }
+    }
+    _exit(requests == 1 ? 0 : 1);
+  }
+  close(ready[1]);
+  char byte = 0;
+  ASSERT_EQ(read(ready[0], &byte, 1), 1);
+  close(ready[0]);
+
+  // Here there is no window: the one found lives in the child.
+  ResetSystem();
+  ASSERT_TRUE(Enable()) << error_;
+  HWND other = FindWindow(WindowClassName, nullptr);
+  ASSERT_NE(other, nullptr);
+  EXPECT_EQ(ShowWindow(other, SW_SHOW), 1);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
+  EXPECT_TRUE(WIFEXITED(raw) && WEXITSTATUS(raw) == 0);
+
+  // With that process gone, the lock is free again.
+  DisableInstanceLookup();
+  ASSERT_TRUE(Enable()) << error_;
+  EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr);
+}
+
+TEST_F(InstanceTest, OnlyAPrivateFolderOfTheUserIsUsed) {
+  const std::string open = runtime_ + "/open";
+  ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
+  ASSERT_EQ(chmod(open.c_str(), 0755), 0);
+  const std::string target = runtime_ + "/target";
+  ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+  const std::string link = runtime_ + "/link";
+  ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
+  char error[256];
+  EXPECT_FALSE(EnableInstanceLookup(WindowClassName, open.c_str(), error, sizeof error));
+  EXPECT_NE(std::string(error).find(open), std::string::npos);
+  EXPECT_FALSE(EnableInstanceLookup(WindowClassName, link.c_str(), error, sizeof error));
+  if (geteuid() == 0) {
+    // Someone else's folder, even with the right mode.
+    const std::string foreign = runtime_ + "/foreign";
+    ASSERT_EQ(mkdir(foreign.c_str(), 0700), 0);
+    ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
+    EXPECT_FALSE(EnableInstanceLookup(WindowClassName, foreign.c_str(), error, sizeof error));
+  }
+  // Turned off, the lookup finds only this process's windows.
+  EXPECT_EQ(FindWindow("no such class", nullptr), nullptr);
+  EXPECT_TRUE(EnableInstanceLookup(WindowClassName, target.c_str(), error, sizeof error));
+}
+
+TEST_F(InstanceTest, CommandLine) {
+  int status = -1;
+  ChildProcess help = StartGame({"--help"}, false);
+  ASSERT_TRUE(WaitForExit(help, 20000, &status));
+  EXPECT_EQ(status, 0);
+  const std::string usage = ReadText(help.stdoutPath);
+  for (const char* option : {"--scale", "--fullscreen", "--display", "--help", "--version", "gray4"}) {
+    EXPECT_NE(usage.find(option), std::string::npos) << option;
+  }
+
+  ChildProcess version = StartGame({"--version"}, false);
+  ASSERT_TRUE(WaitForExit(version, 20000, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadText(version.stdoutPath).rfind("tavoni ", 0), 0u);
+
+  for (const std::vector<std::string>& wrong :
+       {std::vector<std::string>{"--scale", "0"}, {"--scale=17"}, {"--display", "grey"}, {"--frobnicate"}}) {
+    ChildProcess bad = StartGame(wrong, false);
+    ASSERT_TRUE(WaitForExit(bad, 20000, &status));
+    EXPECT_EQ(status, 2) << wrong[0];
+    EXPECT_NE(ReadText(bad.stderrPath).find("tavoni: "), std::string::npos);
+  }
+
+  // Nowhere to show a window: a clear message and status 1.
+  ChildProcess blind = StartGame({"--display", "gray2"}, false);
+  ASSERT_TRUE(WaitForExit(blind, 20000, &status));
+  EXPECT_EQ(status, 1);
+  EXPECT_NE(ReadText(blind.stderrPath).find("tavoni: cannot open a display"), std::string::npos);
+}
+
+TEST_F(InstanceTest, ALockThatCannotBeHadLetsTheProgramRunAlone) {
+  // The lock's name leads elsewhere: it is not followed, and the start goes
+  // on as if no other copy ran.
+  const std::string folder = runtime_ + "/tavoni";
+  ASSERT_EQ(mkdir(folder.c_str(), 0700), 0);
+  ASSERT_EQ(symlink((runtime_ + "/elsewhere").c_str(), (folder + "/instance.lock").c_str()), 0);
+  ResetSystem();
+  ASSERT_TRUE(Enable()) << error_;
+  EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr);
+  EXPECT_FALSE(std::filesystem::exists(runtime_ + "/elsewhere"));
+}
