@@ -2,6 +2,7 @@
 
 #include <time.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "game/creatures.h"
@@ -11,8 +12,6 @@
 #include "platform/shell.h"
 #include "platform/system.h"
 #include "platform/virtual_host.h"
-
-BaselineTimes Baselines = {};
 
 double ThreadSeconds() {
   timespec now;
@@ -29,27 +28,6 @@ uint16_t BenchBackBuffer[240 * 320];
 uint8_t CopySource[240 * 320 * 2];
 uint8_t CopyTarget[240 * 320 * 2];
 uint8_t SheetLike[256 * 192 * 2];
-
-// The fastest time per call over several batches of at least 10 ms each,
-// after a warm-up: the machine's limit, not its average on a busy moment.
-template <typename Operation>
-double FastestSeconds(Operation operation) {
-  int64_t calls = 1;
-  for (;;) {
-    const double start = ThreadSeconds();
-    for (int64_t i = 0; i < calls; ++i) operation();
-    if (ThreadSeconds() - start >= 0.01) break;
-    calls *= 2;
-  }
-  double best = 1e9;
-  for (int batch = 0; batch < 20; ++batch) {
-    const double start = ThreadSeconds();
-    for (int64_t i = 0; i < calls; ++i) operation();
-    const double perCall = (ThreadSeconds() - start) / static_cast<double>(calls);
-    if (perCall < best) best = perCall;
-  }
-  return best;
-}
 
 }  // namespace
 
@@ -102,21 +80,6 @@ int64_t ScanTables() {
   return sum;
 }
 
-void MeasureBaselines() {
-  for (size_t i = 0; i < sizeof CopySource; ++i) CopySource[i] = static_cast<uint8_t>(i * 7);
-  for (size_t i = 0; i < sizeof SheetLike; ++i) SheetLike[i] = static_cast<uint8_t>(i * 13);
-  Baselines.frameCopy = FastestSeconds(CopyFrameBytes);
-  Baselines.fieldClear = FastestSeconds(ClearFieldBytes);
-  Baselines.cellRows = FastestSeconds(CopyCellRows);
-  Baselines.textRows = FastestSeconds(CopyTextRows);
-  Baselines.tableScan = FastestSeconds(ScanTables);
-}
-
-void BaselineRatio::ReportTotal(benchmark::State& state, double totalBaselineSeconds) const {
-  const double elapsed = ThreadSeconds() - start_;
-  state.counters["x_baseline"] = elapsed / totalBaselineSeconds;
-}
-
-void BaselineRatio::Report(benchmark::State& state, double baselineSecondsPerIteration) const {
-  ReportTotal(state, baselineSecondsPerIteration * static_cast<double>(state.iterations()));
+double Fastest(const std::vector<double>& values) {
+  return values.empty() ? 0.0 : *std::min_element(values.begin(), values.end());
 }

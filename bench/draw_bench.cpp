@@ -46,71 +46,71 @@ void StartDrawing() {
 
 void BM_BlitRect_Keyed16(benchmark::State& state) {
   StartDrawing();
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     BlitRect(BackBuffer, 100, 150, 16, 16, Fixture, 32, 16, 0);
     benchmark::ClobberMemory();
   }
-  ratio.Report(state, Baselines.cellRows);
+  ratio.Report(state, CopyCellRows, state.iterations());
 }
 
 void BM_BlitRect_Opaque16(benchmark::State& state) {
   StartDrawing();
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     BlitRect(BackBuffer, 100, 150, 16, 16, Fixture, 32, 16, 1);
     benchmark::ClobberMemory();
   }
-  ratio.Report(state, Baselines.cellRows);
+  ratio.Report(state, CopyCellRows, state.iterations());
 }
 
 // The score line's length: "SC-    00 PW-3" is 13 characters.
 void BM_BlitRect_TextLine13(benchmark::State& state) {
   StartDrawing();
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     for (int32_t glyph = 0; glyph < 13; ++glyph) {
       BlitRect(BackBuffer, 13 * glyph, 2, 13, 13, Fixture, 13 * glyph, 80, 0);
     }
     benchmark::ClobberMemory();
   }
-  ratio.Report(state, Baselines.textRows);
+  ratio.Report(state, CopyTextRows, state.iterations());
 }
 
 void BM_FillRectBlack_PlayField(benchmark::State& state) {
   StartDrawing();
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     FillRectBlack(BackBuffer, 0, 16, 240, 304);
     benchmark::ClobberMemory();
   }
-  ratio.Report(state, Baselines.fieldClear);
+  ratio.Report(state, ClearFieldBytes, state.iterations());
 }
 
 void BM_Baseline_MemsetPlayField(benchmark::State& state) {
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) ClearFieldBytes();
-  ratio.Report(state, Baselines.fieldClear);
+  ratio.Report(state, ClearFieldBytes, state.iterations());
 }
 
 void BM_Baseline_CellRows(benchmark::State& state) {
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) CopyCellRows();
-  ratio.Report(state, Baselines.cellRows);
+  ratio.Report(state, CopyCellRows, state.iterations());
 }
 
 void BM_Baseline_TextRows(benchmark::State& state) {
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) CopyTextRows();
-  ratio.Report(state, Baselines.textRows);
+  ratio.Report(state, CopyTextRows, state.iterations());
 }
 
 }  // namespace
 
-BENCHMARK(BM_Baseline_CellRows);
-BENCHMARK(BM_BlitRect_Keyed16);
-BENCHMARK(BM_BlitRect_Opaque16);
-BENCHMARK(BM_Baseline_TextRows);
-BENCHMARK(BM_BlitRect_TextLine13);
-BENCHMARK(BM_Baseline_MemsetPlayField);
-BENCHMARK(BM_FillRectBlack_PlayField);
+TAVONI_BENCHMARK(BM_Baseline_CellRows);
+TAVONI_BENCHMARK(BM_BlitRect_Keyed16);
+TAVONI_BENCHMARK(BM_BlitRect_Opaque16);
+TAVONI_BENCHMARK(BM_Baseline_TextRows);
+TAVONI_BENCHMARK(BM_BlitRect_TextLine13);
+TAVONI_BENCHMARK(BM_Baseline_MemsetPlayField);
+TAVONI_BENCHMARK(BM_FillRectBlack_PlayField);

@@ -113,7 +113,7 @@ void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
   MutekiTimer = 120;  // the bar is drawn too
   ShowMessage("Great");
   SaveFrameState();
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     RestoreFrameState();
     RunFrame();
@@ -121,7 +121,7 @@ void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
     benchmark::ClobberMemory();
   }
   // A play frame redraws the whole screen: it is set against one copy of it.
-  ratio.Report(state, Baselines.frameCopy);
+  ratio.Report(state, CopyFrameBytes, state.iterations());
 }
 
 // LCG steps from one generator state to another.
@@ -152,16 +152,17 @@ void BM_FindFreeSpot_Crowded(benchmark::State& state) {
   }
   const uint32_t start = RandomState;
   int64_t found = 0;
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     found += FindFreeSpot() ? 1 : 0;
     benchmark::DoNotOptimize(SpotX);
   }
+  ratio.Stop();
   // Each candidate draws two numbers and is checked against both tables.
   const double candidates = static_cast<double>(DrawsBetween(start, RandomState) / 2);
   state.counters["candidates"] = benchmark::Counter(candidates, benchmark::Counter::kAvgIterations);
   state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
-  ratio.ReportTotal(state, candidates * Baselines.tableScan);
+  ratio.Report(state, ScanTables, static_cast<int64_t>(candidates));
 }
 
 // A grid of 80 obstacles 31 pixels apart leaves no candidate free: the
@@ -181,25 +182,25 @@ void BM_FindFreeSpot_NoFreeSpot(benchmark::State& state) {
     }
   }
   int64_t found = 0;
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     found += FindFreeSpot() ? 1 : 0;
     benchmark::DoNotOptimize(SpotX);
   }
   state.counters["candidates"] = FreeSpotAttempts;
   state.counters["found"] = benchmark::Counter(static_cast<double>(found), benchmark::Counter::kAvgIterations);
-  ratio.Report(state, FreeSpotAttempts * Baselines.tableScan);
+  ratio.Report(state, ScanTables, FreeSpotAttempts * state.iterations());
 }
 
 void BM_Baseline_TableScan(benchmark::State& state) {
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) ScanTables();
-  ratio.Report(state, Baselines.tableScan);
+  ratio.Report(state, ScanTables, state.iterations());
 }
 
 }  // namespace
 
-BENCHMARK(BM_PlayFrame_EveryTableFull);
-BENCHMARK(BM_Baseline_TableScan);
-BENCHMARK(BM_FindFreeSpot_Crowded)->Arg(32)->Arg(64)->Arg(96)->Arg(120);
-BENCHMARK(BM_FindFreeSpot_NoFreeSpot);
+TAVONI_BENCHMARK(BM_PlayFrame_EveryTableFull);
+TAVONI_BENCHMARK(BM_Baseline_TableScan);
+TAVONI_BENCHMARK(BM_FindFreeSpot_Crowded)->Arg(32)->Arg(64)->Arg(96)->Arg(120);
+TAVONI_BENCHMARK(BM_FindFreeSpot_NoFreeSpot);

@@ -7,9 +7,9 @@
 namespace {
 
 void BM_Baseline_MemcpyFrame(benchmark::State& state) {
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) CopyFrameBytes();
-  ratio.Report(state, Baselines.frameCopy);
+  ratio.Report(state, CopyFrameBytes, state.iterations());
 }
 
 void BM_PresentFrame(benchmark::State& state) {
@@ -17,18 +17,18 @@ void BM_PresentFrame(benchmark::State& state) {
   StartBenchDevice(kind);
   // A frame with every bit pattern in it.
   for (int32_t i = 0; i < 240 * 320; ++i) BackBuffer[i] = static_cast<uint16_t>(i * 40503u >> 3);
-  const BaselineRatio ratio;
+  BaselineRatio ratio;
   for (auto _ : state) {
     PresentFrame();
     benchmark::ClobberMemory();
   }
   state.SetLabel(DisplayKindName(kind));
-  ratio.Report(state, Baselines.frameCopy);
+  ratio.Report(state, CopyFrameBytes, state.iterations());
   GXCloseDisplay();
 }
 
 }  // namespace
 
-BENCHMARK(BM_Baseline_MemcpyFrame);
+TAVONI_BENCHMARK(BM_Baseline_MemcpyFrame);
 // The five kinds the game presents on; the 8-bit kind shows nothing.
-BENCHMARK(BM_PresentFrame)->DenseRange(DisplayColor, DisplayGray2);
+TAVONI_BENCHMARK(BM_PresentFrame)->DenseRange(DisplayColor, DisplayGray2);

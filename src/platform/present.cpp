@@ -37,6 +37,7 @@ bool RowsApart(int32_t xPitch, int32_t yPitch) {
 // side instead of one row's stores landing a column apart each.
 void PresentColumns(uint8_t* __restrict rowStart, const uint16_t* __restrict frame, int32_t xPitch, int32_t yPitch) {
   constexpr int32_t Block = 16;
+  static_assert(320 % Block == 0, "whole blocks of rows");
   for (int32_t y0 = 0; y0 < 320; y0 += Block) {
     uint8_t* blockStart = rowStart + static_cast<ptrdiff_t>(y0) * yPitch;
     const uint16_t* blockFrame = frame + 240 * y0;
@@ -100,6 +101,7 @@ uint32_t Grey4(uint32_t pixel) {
 // rows that they take next lie side by side in the frame.
 void Present4(uint8_t* __restrict base, const uint16_t* __restrict frame) {
   constexpr int32_t Block = 16;
+  static_assert(240 % Block == 0, "whole blocks of lines");
   for (int32_t line0 = 0; line0 < 240; line0 += Block) {
     uint8_t* lines = base + 160 * line0;
     for (int32_t j = 0; j < 160; ++j) {
