@@ -22,7 +22,10 @@ void DrawSheetText(int32_t column, int32_t row, const char* text) {
 }
 
 int32_t CentredColumn(uint32_t length) {
-  return static_cast<int32_t>((18u - length) >> 1);
+  const uint32_t column = (18u - length) >> 1;
+  // A text longer than the 18 columns of the screen would land far off to the
+  // right; such texts start at the left edge instead and are cut at the right.
+  return column > 9 ? 0 : static_cast<int32_t>(column);
 }
 
 void DrawScoreLine() {

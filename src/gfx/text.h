@@ -8,7 +8,8 @@
 void DrawSheetText(int32_t column, int32_t row, const char* text);
 
 // Column at which a text of the given length is centred: (18 - length) / 2,
-// the difference taken as an unsigned 32-bit number before the halving.
+// the difference taken as an unsigned 32-bit number before the halving. A
+// text longer than 18 characters starts at column 0.
 int32_t CentredColumn(uint32_t length);
 
 // Paints the blue score band (rows 0..15) and draws "SC-%5d0 PW-%d" centred
