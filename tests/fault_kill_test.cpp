@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -60,6 +61,15 @@ TEST_F(FaultKillTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
   SaveRecord = RecordWithScore(start);
   ASSERT_TRUE(SaveSettings());
 
+  // How long a save takes here (the flushes to disk dominate, and differ a
+  // lot between machines), so that the kills fall before, during and after
+  // saves wherever the test runs.
+  const auto timed = std::chrono::steady_clock::now();
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(SaveSettings());
+  const auto saveMicroseconds =
+      std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - timed).count() / 5;
+  const uint32_t longestDelay = static_cast<uint32_t>(500 + 4 * saveMicroseconds);
+
   std::mt19937 random(20240611u);
   int changes = 0;
   int16_t current = start;
@@ -73,7 +83,7 @@ TEST_F(FaultKillTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
     ASSERT_GE(child, 0);
     if (child == 0) SaveForever(first, second);
     // From at once to a few saves' worth of time.
-    usleep(static_cast<useconds_t>(random() % 3000));
+    usleep(static_cast<useconds_t>(random() % longestDelay));
     ASSERT_EQ(::kill(child, SIGKILL), 0);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
@@ -92,6 +102,8 @@ TEST_F(FaultKillTest, AKillDuringASaveLeavesTheOldOrTheNewFileWhole) {
   // Saves did go through between the kills: they fell while the children
   // were saving, not all before their first save began.
   EXPECT_GT(changes, Kills / 10);
+  RecordProperty("kills", Kills);
+  RecordProperty("kills after which the file had changed", changes);
 
   // What a kill leaves (perhaps a stray temporary file) does not stop the
   // next start from loading the file or the next save from replacing it.

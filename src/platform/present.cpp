@@ -20,15 +20,15 @@ void StoreLittleEndian32(uint8_t* out, uint32_t value) {
 // the result: the pixels of a column lie yPitch apart and whole columns
 // xPitch apart (a display in landscape order), or the pixels of a row lie
 // xPitch apart and whole rows yPitch apart.
-bool ColumnsApart(int32_t xPitch, int32_t yPitch) {
-  const int32_t x = xPitch < 0 ? -xPitch : xPitch;
-  const int32_t y = yPitch < 0 ? -yPitch : yPitch;
+bool ColumnsApart(int64_t xPitch, int64_t yPitch) {
+  const int64_t x = xPitch < 0 ? -xPitch : xPitch;
+  const int64_t y = yPitch < 0 ? -yPitch : yPitch;
   return y >= 2 && x >= 320 * y;
 }
 
-bool RowsApart(int32_t xPitch, int32_t yPitch) {
-  const int32_t x = xPitch < 0 ? -xPitch : xPitch;
-  const int32_t y = yPitch < 0 ? -yPitch : yPitch;
+bool RowsApart(int64_t xPitch, int64_t yPitch) {
+  const int64_t x = xPitch < 0 ? -xPitch : xPitch;
+  const int64_t y = yPitch < 0 ? -yPitch : yPitch;
   return x >= 2 && y >= 240 * x;
 }
 
@@ -115,8 +115,8 @@ void Present4(uint8_t* __restrict base, const uint16_t* __restrict frame) {
 }
 
 // Four pixels' two highest bits of red, leftmost pixel highest: the four
-// pixels are read as one little-endian 64-bit value, pixel i in bits
-// 16i..16i+15, and bits 15-14 of each are moved into place together.
+// pixels are put together as one 64-bit value, pixel i in bits 16i to
+// 16i + 15, and bits 15-14 of each are shifted into place from there.
 uint32_t Grey2Byte(const uint16_t* pixels) {
   const uint64_t four = static_cast<uint64_t>(pixels[0]) | static_cast<uint64_t>(pixels[1]) << 16 |
                         static_cast<uint64_t>(pixels[2]) << 32 | static_cast<uint64_t>(pixels[3]) << 48;
