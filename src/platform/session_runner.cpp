@@ -34,6 +34,8 @@ struct SessionRun {
   bool stateWritten = false;
   std::string outputError;    // the first output that could not be written
   RandomInputState random = {};
+  VirtualScript player = nullptr;
+  void* playerContext = nullptr;
 };
 
 SessionRun Run;
@@ -105,8 +107,9 @@ void ObserveFrame(uint32_t frames, void*) {
 
 // The headless runner's input, at every message drain: the random player's
 // next move, and the close of the window once the last frame is drawn.
-void HeadlessScript(uint32_t, void*) {
+void HeadlessScript(uint32_t presents, void*) {
   if (Run.options.randomInput) StepRandomInput(Run.random);
+  if (Run.player) Run.player(presents, Run.playerContext);
   const uint32_t frame = JournalFrames() + (JournalFrameOpen() ? 1 : 0);
   if (Run.options.frames && frame >= Run.options.frames) VirtualCloseWindow();
 }
@@ -232,7 +235,7 @@ int EndSession(int status) {
   return status;
 }
 
-int RunHeadless(const LaunchOptions& options) {
+int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
   ResetSystem();
   ResetPlatformState();
   UseVirtualHost();
@@ -240,6 +243,8 @@ int RunHeadless(const LaunchOptions& options) {
   SelectDisplayKind(options.display);
   int status = BeginSession(options);
   if (status) return status;
+  Run.player = player;
+  Run.playerContext = playerContext;
   SetVirtualScript(HeadlessScript, nullptr);
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);

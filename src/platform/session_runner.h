@@ -4,6 +4,7 @@
 #pragma once
 
 #include "platform/launch_options.h"
+#include "platform/virtual_host.h"
 
 // Before WinMain: reads and checks the replay, puts the settings in place,
 // starts the recording, opens the outputs. Returns 0 to go on, or the exit
@@ -19,5 +20,8 @@ int EndSession(int status);
 
 // The whole session without a window, as fast as the processor allows:
 // the virtual host, the input from the replay or the random player, and
-// the end after options.frames frames. Returns the exit status.
-int RunHeadless(const LaunchOptions& options);
+// the end after options.frames frames. A player of the caller's own (a
+// tool that steers by the game's state) can be given as input: it is
+// called at every message drain, as the random player is. Returns the exit
+// status.
+int RunHeadless(const LaunchOptions& options, VirtualScript player = nullptr, void* playerContext = nullptr);
