@@ -293,3 +293,26 @@ TEST_F(ReplaySessionTest, AReplayThatDoesNotFitThisBuildStopsWithStatus2) {
   EXPECT_EQ(RunHeadless(options), 0);
   EXPECT_EQ(JsonNumber(ReadText(options.statePath), "frame"), 3);
 }
+
+TEST_F(ReplaySessionTest, ASessionRecordedWithoutItsSoundsKeepsTheSoundSwitchLocked) {
+  // The menu tour taps "Sound" once. Recorded with the sound off, the tap
+  // turns it on; recorded where the sounds could not be loaded, the switch
+  // was locked, and it stays locked in the replay though the sounds load
+  // here.
+  for (const bool unavailable : {false, true}) {
+    std::vector<uint8_t> bytes = ReadBytes(References + "menu-tour.tvr");
+    ASSERT_GT(bytes.size(), ReplayHeaderBytes + ReplayTrailerBytes);
+    bytes[10] = unavailable ? ReplaySoundUnavailable : 0;
+    bytes[12 + 40] = 0;  // soundOn
+    const uint32_t crc = Crc32(0, bytes.data(), bytes.size() - 4);
+    for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    WriteBytes(folder_ + "/tour.tvr", bytes);
+
+    LaunchOptions options = Replay(folder_ + "/tour.tvr");
+    options.settingsPath = folder_ + "/end.sav";
+    ASSERT_EQ(RunHeadless(options), 0) << unavailable;
+    const std::vector<uint8_t> saved = ReadBytes(options.settingsPath);
+    ASSERT_EQ(saved.size(), SaveRecordBytes);
+    EXPECT_EQ(saved[40], unavailable ? 0 : 1) << unavailable;
+  }
+}
