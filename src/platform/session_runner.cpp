@@ -116,7 +116,7 @@ void HeadlessScript(uint32_t presents, void*) {
 
 // ---- Settings -----------------------------------------------------------------
 
-bool WriteFile(const std::string& path, const uint8_t* bytes, size_t length) {
+bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length) {
   FILE* out = std::fopen(path.c_str(), "wb");
   if (!out) return false;
   const bool written = std::fwrite(bytes, 1, length, out) == length;
@@ -137,7 +137,7 @@ int PlaceReplaySettings() {
     Run.privateFolder = pattern;
     path = Run.privateFolder + "/tavoni.sav";
   }
-  if (!WriteFile(path, Run.replay.start.settings, SaveRecordBytes)) {
+  if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
     Complain("cannot write the replay's settings to " + path + ": " + std::strerror(errno));
     return NotWritten;
   }
