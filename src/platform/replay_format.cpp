@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/little_endian.h"
+
 namespace {
 
 // Tag bytes of the frame records.
@@ -31,24 +33,6 @@ constexpr CrcTable MakeCrcTable() {
 }
 
 constexpr CrcTable Crc32Table = MakeCrcTable();
-
-void Put16(uint8_t* out, uint16_t value) {
-  out[0] = static_cast<uint8_t>(value);
-  out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint16_t Get16(const uint8_t* in) {
-  return static_cast<uint16_t>(in[0] | in[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
 
 int KeyBitBytes(int queries) {
   return (queries + 3) / 4;
@@ -106,8 +90,8 @@ void ReplayWriter::PutVarint(int32_t value) {
 void ReplayWriter::WriteHeader(const ReplayStart& start) {
   uint8_t header[ReplayHeaderBytes];
   std::memcpy(header, ReplayMagic, sizeof ReplayMagic);
-  Put16(header + 8, ReplayVersion);
-  Put16(header + 10, start.flags);
+  PutLittle16(header + 8, ReplayVersion);
+  PutLittle16(header + 10, start.flags);
   std::memcpy(header + 12, start.settings, ReplaySettingsBytes);
   Put(header, sizeof header);
 }
@@ -162,10 +146,10 @@ void ReplayWriter::WriteFrame(const ReplayFrame& frame) {
 bool ReplayWriter::Finish() {
   FlushRepeats();
   uint8_t count[4];
-  Put32(count, frames_);
+  PutLittle32(count, frames_);
   Put(count, sizeof count);
   uint8_t crc[4];
-  Put32(crc, crc_);
+  PutLittle32(crc, crc_);
   if (std::fwrite(crc, 1, sizeof crc, out_) != sizeof crc) failed_ = true;
   if (std::fflush(out_) != 0) failed_ = true;
   return !failed_;
@@ -267,23 +251,23 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
   if (bytes.size() < ReplayHeaderBytes + ReplayTrailerBytes) {
     return Refuse(error, errorSize, "damaged: the file is cut short");
   }
-  const uint16_t version = Get16(bytes.data() + 8);
+  const uint16_t version = GetLittle16(bytes.data() + 8);
   if (version != ReplayVersion) {
     std::snprintf(error, errorSize, "a replay of format version %u; this build plays version %u", version,
                   ReplayVersion);
     return false;
   }
   const size_t crcAt = bytes.size() - 4;
-  if (Crc32(0, bytes.data(), crcAt) != Get32(bytes.data() + crcAt)) {
+  if (Crc32(0, bytes.data(), crcAt) != GetLittle32(bytes.data() + crcAt)) {
     return Refuse(error, errorSize, "damaged: its checksum does not match (cut short or changed)");
   }
-  const uint16_t flags = Get16(bytes.data() + 10);
+  const uint16_t flags = GetLittle16(bytes.data() + 10);
   if (flags & ~ReplayKnownFlags) return Refuse(error, errorSize, "made with options this build does not know");
 
   replay->bytes = std::move(bytes);
   std::memcpy(replay->start.settings, replay->bytes.data() + 12, ReplaySettingsBytes);
   replay->start.flags = flags;
-  replay->frames = Get32(replay->bytes.data() + crcAt - 4);
+  replay->frames = GetLittle32(replay->bytes.data() + crcAt - 4);
 
   // Every frame record is read once now, so that a replay is refused before
   // the game starts rather than in the middle of it.
