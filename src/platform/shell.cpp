@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "platform/input_journal.h"
+
 PlatformStateRecord PlatformState = {};
 const char WindowClassName[] = "tavoni";
 
@@ -22,6 +24,9 @@ void PresentAndPump() {
     TranslateMessage(&message);
     DispatchMessage(&message);
   }
+  // The frame ends here: a recording keeps what it read, a replay puts the
+  // recorded pen and quit in place.
+  EndJournalFrame();
 }
 
 void StartFrameTimer() {

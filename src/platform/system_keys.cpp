@@ -1,6 +1,7 @@
 // The asynchronous key state: for every key whether it is down now and
 // whether it went down since it was last queried.
 #include "platform/host.h"
+#include "platform/input_journal.h"
 #include "platform/system.h"
 #include "platform/system_internal.h"
 
@@ -25,5 +26,6 @@ SHORT GetAsyncKeyState(int vk) {
   if (KeyStates.down[vk]) result |= 0x8000;
   if (KeyStates.pressedSinceQuery[vk]) result |= 0x0001;
   KeyStates.pressedSinceQuery[vk] = 0;
-  return static_cast<SHORT>(result);
+  // A replay answers in the host's place; a recording keeps the answer.
+  return JournalKeyQuery(static_cast<SHORT>(result));
 }

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/input_journal.h"
 #include "platform/system.h"
 #include "platform/system_internal.h"
 
@@ -253,4 +254,5 @@ void ResetSystem() {
   ResetMemoryFaults();
   DisableInstanceLookup();
   ResetSystemTrace();
+  ResetJournal();
 }

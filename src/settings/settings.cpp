@@ -3,30 +3,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/little_endian.h"
 #include "platform/system.h"
 
 SaveRecordLayout SaveRecord = {};
 char SettingsPath[4096] = {};
 
 namespace {
-
-void Put16(uint8_t* out, uint16_t value) {
-  out[0] = static_cast<uint8_t>(value);
-  out[1] = static_cast<uint8_t>(value >> 8);
-}
-
-void Put32(uint8_t* out, uint32_t value) {
-  for (int i = 0; i < 4; ++i) out[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint16_t Get16(const uint8_t* in) {
-  return static_cast<uint16_t>(in[0] | in[1] << 8);
-}
-
-uint32_t Get32(const uint8_t* in) {
-  return static_cast<uint32_t>(in[0]) | static_cast<uint32_t>(in[1]) << 8 | static_cast<uint32_t>(in[2]) << 16 |
-         static_cast<uint32_t>(in[3]) << 24;
-}
 
 void SetDefaults() {
   SaveRecord.wait = DefaultWait;
@@ -65,18 +48,18 @@ int16_t SaveRecordChecksum(const SaveRecordLayout& record) {
 void EncodeSaveRecord(const SaveRecordLayout& record, uint8_t bytes[SaveRecordBytes]) {
   bytes[0] = record.wait;
   bytes[1] = record.reserved1;
-  Put16(bytes + 2, static_cast<uint16_t>(record.highScore));
-  Put16(bytes + 4, static_cast<uint16_t>(record.checksum));
+  PutLittle16(bytes + 2, static_cast<uint16_t>(record.highScore));
+  PutLittle16(bytes + 4, static_cast<uint16_t>(record.checksum));
   bytes[6] = static_cast<uint8_t>(record.spare);
   bytes[7] = record.reserved7;
-  Put32(bytes + 8, record.keyUp);
-  Put32(bytes + 12, record.keyRight);
-  Put32(bytes + 16, record.keyDown);
-  Put32(bytes + 20, record.keyLeft);
-  Put32(bytes + 24, record.keyA);
-  Put32(bytes + 28, record.keyB);
-  Put32(bytes + 32, record.keyC);
-  Put32(bytes + 36, record.keyD);
+  PutLittle32(bytes + 8, record.keyUp);
+  PutLittle32(bytes + 12, record.keyRight);
+  PutLittle32(bytes + 16, record.keyDown);
+  PutLittle32(bytes + 20, record.keyLeft);
+  PutLittle32(bytes + 24, record.keyA);
+  PutLittle32(bytes + 28, record.keyB);
+  PutLittle32(bytes + 32, record.keyC);
+  PutLittle32(bytes + 36, record.keyD);
   bytes[40] = record.soundOn;
   std::memcpy(bytes + 41, record.reserved41, 3);
 }
@@ -84,18 +67,18 @@ void EncodeSaveRecord(const SaveRecordLayout& record, uint8_t bytes[SaveRecordBy
 void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& record) {
   record.wait = bytes[0];
   record.reserved1 = bytes[1];
-  record.highScore = static_cast<int16_t>(Get16(bytes + 2));
-  record.checksum = static_cast<int16_t>(Get16(bytes + 4));
+  record.highScore = static_cast<int16_t>(GetLittle16(bytes + 2));
+  record.checksum = static_cast<int16_t>(GetLittle16(bytes + 4));
   record.spare = static_cast<int8_t>(bytes[6]);
   record.reserved7 = bytes[7];
-  record.keyUp = Get32(bytes + 8);
-  record.keyRight = Get32(bytes + 12);
-  record.keyDown = Get32(bytes + 16);
-  record.keyLeft = Get32(bytes + 20);
-  record.keyA = Get32(bytes + 24);
-  record.keyB = Get32(bytes + 28);
-  record.keyC = Get32(bytes + 32);
-  record.keyD = Get32(bytes + 36);
+  record.keyUp = GetLittle32(bytes + 8);
+  record.keyRight = GetLittle32(bytes + 12);
+  record.keyDown = GetLittle32(bytes + 16);
+  record.keyLeft = GetLittle32(bytes + 20);
+  record.keyA = GetLittle32(bytes + 24);
+  record.keyB = GetLittle32(bytes + 28);
+  record.keyC = GetLittle32(bytes + 32);
+  record.keyD = GetLittle32(bytes + 36);
   record.soundOn = bytes[40];
   std::memcpy(record.reserved41, bytes + 41, 3);
 }

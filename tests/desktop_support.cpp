@@ -1,0 +1,122 @@
+#include "desktop_support.h"
+
+#include <cstdlib>
+
+#include "game/game_reset.h"
+#include "gfx/blitter.h"
+#include "platform/shell.h"
+#include "platform/system.h"
+#include "platform/virtual_host.h"
+
+namespace {
+
+uint32_t Big32(const std::string& data, size_t offset) {
+  const auto* p = reinterpret_cast<const uint8_t*>(data.data() + offset);
+  return static_cast<uint32_t>(p[0]) << 24 | p[1] << 16 | p[2] << 8 | p[3];
+}
+
+// An 8-bit channel out of a pixel, by its mask.
+uint32_t Channel(uint32_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!(mask >> shift & 1)) ++shift;
+  const uint32_t top = mask >> shift;
+  return ((pixel & mask) >> shift) * 255 / top;
+}
+
+struct Capture {
+  const std::vector<ScriptStep>* steps;
+  uint32_t at;
+  Picture picture;
+};
+
+void CaptureScript(uint32_t presents, void* context) {
+  Capture& capture = *static_cast<Capture*>(context);
+  for (const ScriptStep& step : *capture.steps) {
+    if (step.atPresent != presents) continue;
+    switch (step.what) {
+      case ScriptStep::KeyDown: VirtualKey(static_cast<uint32_t>(step.a), true); break;
+      case ScriptStep::KeyUp: VirtualKey(static_cast<uint32_t>(step.a), false); break;
+      case ScriptStep::PenDown: VirtualPenDown(step.a, step.b); break;
+      case ScriptStep::PenMove: VirtualPenMove(step.a, step.b); break;
+      case ScriptStep::PenUp: VirtualPenUp(); break;
+      case ScriptStep::CloseWindow: VirtualCloseWindow(); break;
+    }
+  }
+  if (presents == capture.at) {
+    VirtualPicture(capture.picture.data());
+    VirtualCloseWindow();
+  }
+}
+
+}  // namespace
+
+bool ParseXwd(const std::string& data, Screenshot* shot) {
+  if (data.size() < 100) return false;
+  const uint32_t headerSize = Big32(data, 0);
+  const uint32_t format = Big32(data, 8);
+  const uint32_t width = Big32(data, 16);
+  const uint32_t height = Big32(data, 20);
+  const uint32_t byteOrder = Big32(data, 28);
+  const uint32_t bitsPerPixel = Big32(data, 44);
+  const uint32_t bytesPerLine = Big32(data, 48);
+  const uint32_t masks[3] = {Big32(data, 56), Big32(data, 60), Big32(data, 64)};
+  const uint32_t colours = Big32(data, 76);
+  const size_t start = headerSize + static_cast<size_t>(colours) * 12;
+  if (format != 2 || (bitsPerPixel != 32 && bitsPerPixel != 24)) return false;
+  if (data.size() < start + static_cast<size_t>(bytesPerLine) * height) return false;
+  shot->width = static_cast<int32_t>(width);
+  shot->height = static_cast<int32_t>(height);
+  shot->pixels.resize(static_cast<size_t>(width) * height);
+  const size_t bytes = bitsPerPixel / 8;
+  for (uint32_t y = 0; y < height; ++y) {
+    for (uint32_t x = 0; x < width; ++x) {
+      const auto* p = reinterpret_cast<const uint8_t*>(data.data() + start + y * bytesPerLine + x * bytes);
+      uint32_t pixel = 0;
+      for (size_t i = 0; i < bytes; ++i) {
+        pixel |= static_cast<uint32_t>(p[i]) << (byteOrder == 0 ? 8 * i : 8 * (bytes - 1 - i));
+      }
+      shot->pixels[y * width + x] = Channel(pixel, masks[0]) << 16 | Channel(pixel, masks[1]) << 8 |
+                                    Channel(pixel, masks[2]);
+    }
+  }
+  return true;
+}
+
+int32_t Mismatches(const Screenshot& shot, const Placement& at, const Picture& expected, const Region& region) {
+  int32_t wrong = 0;
+  for (int32_t y = region.y; y < region.y + region.height; ++y) {
+    for (int32_t x = region.x; x < region.x + region.width; ++x) {
+      bool same = true;
+      for (int32_t dy = 0; dy < at.scale && same; ++dy) {
+        for (int32_t dx = 0; dx < at.scale && same; ++dx) {
+          const int32_t sx = at.x + x * at.scale + dx;
+          const int32_t sy = at.y + y * at.scale + dy;
+          same = sx >= 0 && sy >= 0 && sx < shot.width && sy < shot.height &&
+                 shot.At(sx, sy) == expected[static_cast<size_t>(y) * 240 + x];
+        }
+      }
+      wrong += same ? 0 : 1;
+    }
+  }
+  return wrong;
+}
+
+Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vector<ScriptStep>& steps, uint32_t at) {
+  GXCloseInput();
+  GXCloseDisplay();
+  ResetSystem();
+  ResetPlatformState();
+  UseVirtualHost();
+  ResetGameState();
+  SelectDisplayKind(kind);
+  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  Capture capture = {&steps, at, Picture(240 * 320, 0)};
+  SetVirtualScript(CaptureScript, &capture);
+  WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  SetVirtualScript(nullptr, nullptr);
+  unsetenv("XDG_DATA_HOME");
+  BackBuffer = nullptr;
+  SelectDisplayKind(DisplayColor);
+  return capture.picture;
+}

@@ -1,0 +1,235 @@
+// The real program in a virtual X server, for the end-to-end tests: the
+// server itself, the game started in it, screenshots of the screen and the
+// pictures the game draws headless to compare them with, and the hands of
+// a person (xdotool) on the mouse and the keys.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <poll.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/gx.h"
+#include "platform/png_writer.h"
+#include "process_support.h"
+#include "test_support.h"
+
+using Picture = std::vector<uint32_t>;  // 240 x 320, 0x00RRGGBB
+
+struct Screenshot {
+  int32_t width = 0;
+  int32_t height = 0;
+  std::vector<uint32_t> pixels;
+  uint32_t At(int32_t x, int32_t y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The X window dump that xwd writes: a big-endian header, the colour map,
+// then the rows of pixels in the server's byte order.
+bool ParseXwd(const std::string& data, Screenshot* shot);
+
+// A rectangle of BackBuffer pixels.
+struct Region {
+  int32_t x;
+  int32_t y;
+  int32_t width;
+  int32_t height;
+};
+constexpr Region WholePicture = {0, 0, 240, 320};
+
+struct Placement {
+  int32_t x;  // the picture's top-left on the screen
+  int32_t y;
+  int32_t scale;
+};
+
+// How many BackBuffer pixels of the region the screen shows otherwise than
+// the picture, each as a sharp square of scale x scale screen pixels.
+int32_t Mismatches(const Screenshot& shot, const Placement& at, const Picture& expected, const Region& region);
+
+// The picture on the display after `at` frames of a first start with this
+// input, on a display of this kind.
+Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vector<ScriptStep>& steps, uint32_t at);
+
+// The menu icon's corner and the "Quit" row of the menu, in BackBuffer pixels.
+constexpr int32_t CornerX = 232;
+constexpr int32_t CornerY = 312;
+constexpr int32_t QuitX = 100;
+constexpr int32_t QuitY = 13 * 5 + 2 + 6;
+
+// The score line's left end: the blue band and "SC-", the same in every
+// frame of a run.
+constexpr Region ScoreLineStart = {0, 0, 65, 16};
+
+// A virtual X server of the test's own, and the games started in it; the
+// test is skipped where Xvfb is not installed.
+class DesktopTest : public DeviceTest {
+ protected:
+  void SetUp() override {
+    DeviceTest::SetUp();
+    const std::string xvfb = FindProgram("Xvfb");
+    if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
+    for (const char* tool : {"xdotool", "xwd"}) {
+      ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is missing: run scripts/setup.sh";
+    }
+    // Xvfb chooses a free display number itself and writes it to fd 3, so
+    // that tests running side by side never share a server.
+    int numberPipe[2];
+    ASSERT_EQ(pipe(numberPipe), 0);
+    server_ = StartProcess({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+                           ChildEnvironment{}, folder_, numberPipe[1]);
+    close(numberPipe[1]);
+    std::string number;
+    pollfd waiting = {numberPipe[0], POLLIN, 0};
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (number.find('\n') == std::string::npos && std::chrono::steady_clock::now() < end) {
+      if (poll(&waiting, 1, 100) <= 0) continue;
+      char buffer[16];
+      const ssize_t n = read(numberPipe[0], buffer, sizeof buffer);
+      if (n <= 0) break;
+      number.append(buffer, static_cast<size_t>(n));
+    }
+    close(numberPipe[0]);
+    if (number.find('\n') == std::string::npos) {
+      const std::string why = ReadText(server_.stderrPath);
+      StopProcess(server_, 1000);
+      GTEST_SKIP() << "Xvfb cannot run here: " << why;
+    }
+    display_ = ":" + number.substr(0, number.find('\n'));
+    runtime_ = folder_ + "/runtime";
+    data_ = folder_ + "/data";
+    ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(data_.c_str(), 0700), 0);
+  }
+
+  void TearDown() override {
+    for (ChildProcess& game : games_) StopProcess(game, 5000);
+    StopProcess(server_, 3000);
+    DeviceTest::TearDown();
+  }
+
+  ChildEnvironment Environment() const {
+    ChildEnvironment env;
+    env.set = {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + data_,
+               // The window system's libraries keep memory to the end; the
+               // game's own leaks are the unit tests' business.
+               "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+    env.unset = {"WAYLAND_DISPLAY"};
+    return env;
+  }
+
+  ChildProcess& StartGame(const std::vector<std::string>& args = {}) {
+    std::vector<std::string> argv = {TAVONI_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    games_.push_back(StartProcess(argv, Environment(), folder_));
+    return games_.back();
+  }
+
+  std::string Tool(const std::vector<std::string>& argv, int* status = nullptr) {
+    std::string output;
+    const int result = RunCommand(argv, Environment(), folder_, 10000, &output);
+    if (status) *status = result;
+    return output;
+  }
+
+  // The ids of the windows titled tavoni.
+  std::vector<std::string> GameWindows() {
+    std::vector<std::string> ids;
+    std::string line;
+    for (char c : Tool({"xdotool", "search", "--name", "^tavoni$"})) {
+      if (c != '\n') {
+        line += c;
+      } else if (!line.empty()) {
+        ids.push_back(line);
+        line.clear();
+      }
+    }
+    return ids;
+  }
+
+  // Waits for the game's window and reads where it is.
+  bool FindGameWindow(int32_t* x, int32_t* y, int32_t* width, int32_t* height) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < end) {
+      const std::vector<std::string> ids = GameWindows();
+      if (ids.size() == 1) {
+        window_ = ids[0];
+        const std::string shell = Tool({"xdotool", "getwindowgeometry", "--shell", window_});
+        if (std::sscanf(shell.c_str() + shell.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", x, y, width, height) ==
+            4) {
+          return true;
+        }
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+  }
+
+  Screenshot Shoot() {
+    Screenshot shot;
+    ParseXwd(Tool({"xwd", "-root", "-silent", "-display", display_}), &shot);
+    return shot;
+  }
+
+  // Waits until the screen shows the region of the picture; on a timeout
+  // keeps the last screenshot as a PNG beside the test's files.
+  int32_t WaitForPicture(const Placement& at, const Picture& expected, const Region& region, const char* what) {
+    int32_t wrong = -1;
+    Screenshot shot;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (std::chrono::steady_clock::now() < end) {
+      shot = Shoot();
+      if (shot.width == 0) continue;
+      wrong = Mismatches(shot, at, expected, region);
+      if (wrong == 0) return 0;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    const std::string keep = std::string(::testing::TempDir()) + "tavoni-e2e-" + what + ".png";
+    if (shot.width) WritePng(keep.c_str(), shot.pixels.data(), shot.width, shot.height);
+    ADD_FAILURE() << what << ": " << wrong << " pixels differ; the screen is in " << keep;
+    return wrong;
+  }
+
+  // A press held for a moment, as a hand does, on BackBuffer pixel (x, y).
+  void Tap(const Placement& at, int32_t x, int32_t y) {
+    const std::string sx = std::to_string(at.x + x * at.scale + at.scale / 2);
+    const std::string sy = std::to_string(at.y + y * at.scale + at.scale / 2);
+    Tool({"xdotool", "mousemove", "--sync", sx, sy});
+    Tool({"xdotool", "mousedown", "1"});
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    Tool({"xdotool", "mouseup", "1"});
+  }
+
+  void PressKey(const char* key) {
+    Tool({"xdotool", "keydown", key});
+    std::this_thread::sleep_for(std::chrono::milliseconds(120));
+    Tool({"xdotool", "keyup", key});
+  }
+
+  // Starts the game and waits for its window at the expected size.
+  Placement StartAndFind(const std::vector<std::string>& args, int32_t scale) {
+    StartGame(args);
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t width = 0;
+    int32_t height = 0;
+    EXPECT_TRUE(FindGameWindow(&x, &y, &width, &height)) << ReadText(games_.back().stderrPath);
+    EXPECT_EQ(width, 240 * scale);
+    EXPECT_EQ(height, 320 * scale);
+    return Placement{x, y, scale};
+  }
+
+  ChildProcess server_;
+  std::vector<ChildProcess> games_;
+  std::string display_;
+  std::string runtime_;
+  std::string data_;
+  std::string window_;
+};

@@ -1,0 +1,136 @@
+// The real program with replays: watched in a window of a virtual X server
+// while a person presses keys and clicks, recorded in the window and played
+// back headless, and refused from the command line when damaged. The
+// window, the menu, a run started with a key, "Quit" and the single
+// instance are the platform's end-to-end tests (platform_e2e_test.cpp).
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "desktop_support.h"
+#include "process_support.h"
+#include "test_support.h"
+
+namespace {
+
+const std::string References = std::string(TAVONI_TEST_DATA) + "/replays/";
+
+bool Exists(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+class DesktopReplayTest : public DesktopTest {
+ protected:
+  // The real program headless, to its end; gives its exit status.
+  int PlayHeadless(const std::vector<std::string>& args) {
+    std::vector<std::string> argv = {TAVONI_BINARY, "--headless"};
+    argv.insert(argv.end(), args.begin(), args.end());
+    std::string output;
+    return RunCommand(argv, Environment(), folder_, 60000, &output);
+  }
+};
+
+}  // namespace
+
+TEST_F(DesktopReplayTest, AReplayWatchedInTheWindowEndsAsHeadlessWhateverThePlayerDoes) {
+  const std::string replay = References + "menu-tour.tvr";
+  const Placement at = StartAndFind({"--scale", "1", "--replay", replay, "--state", folder_ + "/window.json",
+                                     "--settings", folder_ + "/window.sav"},
+                                    1);
+  // A person at the keys and the mouse while it plays: none of it counts.
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 150)});
+  for (const char* key : {"z", "Right", "Escape", "x"}) PressKey(key);
+  Tap(at, CornerX, CornerY);
+  Tap(at, 120, 160);
+  Tap(at, QuitX, QuitY);
+
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 90000, &status)) << "the replay did not end";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+
+  ASSERT_EQ(PlayHeadless({"--replay", replay, "--state", folder_ + "/headless.json", "--settings",
+                      folder_ + "/headless.sav"}),
+            0);
+  const std::string window = ReadText(folder_ + "/window.json");
+  EXPECT_NE(window, "");
+  EXPECT_EQ(window, ReadText(folder_ + "/headless.json"));
+  EXPECT_EQ(window, ReadText(References + "menu-tour.state.json"));
+  EXPECT_EQ(ReadBytes(folder_ + "/window.sav"), ReadBytes(folder_ + "/headless.sav"));
+  // The player's own settings file was never touched.
+  EXPECT_FALSE(Exists(data_ + "/tavoni/tavoni.sav"));
+}
+
+TEST_F(DesktopReplayTest, ASessionRecordedInTheWindowPlaysBackHeadlessToTheSameEnd) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  const Picture menu = Headless(folder_ + "/headless", DisplayColor,
+                                  {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
+  const std::string recording = folder_ + "/session.tvr";
+  const Placement at = StartAndFind({"--scale", "1", "--record", recording, "--state", folder_ + "/window.json"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "record-title"), 0);
+
+  // A short run: started with a key, a few turns, then the menu and "Quit".
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 100)});
+  PressKey("z");
+  for (const char* key : {"Right", "Right", "Left"}) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    PressKey(key);
+  }
+  Tap(at, CornerX, CornerY);
+  EXPECT_EQ(WaitForPicture(at, menu, WholePicture, "record-menu"), 0);
+  Tap(at, QuitX, QuitY);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end after Quit";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+  ASSERT_TRUE(Exists(recording));
+
+  ASSERT_EQ(PlayHeadless({"--replay", recording, "--state", folder_ + "/replayed.json", "--settings",
+                      folder_ + "/replayed.sav"}),
+            0);
+  const std::string window = ReadText(folder_ + "/window.json");
+  EXPECT_NE(window.find("\"GameState\": 255"), std::string::npos) << window;
+  EXPECT_EQ(ReadText(folder_ + "/replayed.json"), window);
+  EXPECT_EQ(ReadBytes(folder_ + "/replayed.sav"), ReadBytes(data_ + "/tavoni/tavoni.sav"));
+}
+
+// The command line, without a window.
+using ReplayCommandLine = DeviceTest;
+
+TEST_F(ReplayCommandLine, RefusesWhatItCannotPlayAndSaysWhy) {
+  const std::string& folder = folder_;
+  std::vector<uint8_t> bytes = ReadBytes(References + "great-chain.tvr");
+  bytes.resize(bytes.size() - 3);
+  WriteBytes(folder + "/cut.tvr", bytes);
+  WriteBytes(folder + "/text.tvr", {'#', ' ', 'n', 'o', 't', 'e', 's', '\n'});
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {{"--headless", "--replay", folder + "/cut.tvr"}, 2, "cut.tvr: damaged"},
+      {{"--replay", folder + "/text.tvr"}, 2, "text.tvr: not a tavoni replay"},
+      {{"--headless", "--replay", folder + "/none.tvr"}, 2, "none.tvr: cannot open it"},
+      {{"--headless"}, 2, "needs --frames N"},
+      {{"--headless", "--frames", "5", "--state", folder + "/no/such/folder/s.json"}, 1, "cannot write"},
+      {{"--headless", "--replay", References + "menu-tour.tvr", "--state", folder + "/s.json"}, 0, ""},
+  };
+  ChildEnvironment env;
+  env.set = {"XDG_DATA_HOME=" + folder + "/data"};
+  for (const Case& c : cases) {
+    std::vector<std::string> argv = {TAVONI_BINARY};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    ChildProcess child = StartProcess(argv, env, folder);
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(child, 60000, &status)) << c.args.back();
+    EXPECT_EQ(status, c.status) << c.args.back();
+    const std::string said = ReadText(child.stderrPath);
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.args.back() << ": " << said;
+  }
+  EXPECT_EQ(ReadText(folder + "/s.json"), ReadText(References + "menu-tour.state.json"));
+}

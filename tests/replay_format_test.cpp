@@ -1,0 +1,156 @@
+// The replay file: what goes in comes out frame for frame, runs of equal
+// frames stay small, and a file that is damaged, foreign or of another
+// version is refused with its reason.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/replay_format.h"
+#include "test_support.h"
+
+namespace {
+
+ReplayFrame Frame(std::vector<uint8_t> keys, PenState pen = {}, uint8_t quit = 0) {
+  ReplayFrame frame = {};
+  frame.keyQueries = static_cast<uint8_t>(keys.size());
+  for (size_t i = 0; i < keys.size(); ++i) frame.keys[i] = keys[i];
+  frame.pen = pen;
+  frame.quit = quit;
+  return frame;
+}
+
+ReplayStart Start() {
+  ReplayStart start = {};
+  for (size_t i = 0; i < ReplaySettingsBytes; ++i) start.settings[i] = static_cast<uint8_t>(i * 7 + 1);
+  start.flags = ReplaySoundUnavailable;
+  return start;
+}
+
+std::vector<uint8_t> Encode(const std::vector<ReplayFrame>& frames, const ReplayStart& start = Start()) {
+  FILE* out = std::tmpfile();
+  ReplayWriter writer(out);
+  writer.WriteHeader(start);
+  for (const ReplayFrame& frame : frames) writer.WriteFrame(frame);
+  EXPECT_TRUE(writer.Finish());
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(out)));
+  std::rewind(out);
+  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
+  std::fclose(out);
+  return bytes;
+}
+
+std::vector<ReplayFrame> Decode(const std::vector<uint8_t>& bytes, ReplayData* replay) {
+  char error[256] = "";
+  EXPECT_TRUE(ParseReplay(bytes, replay, error, sizeof error)) << error;
+  std::vector<ReplayFrame> frames;
+  ReplayReader reader(*replay);
+  ReplayFrame frame;
+  while (reader.Next(&frame)) frames.push_back(frame);
+  return frames;
+}
+
+// Puts a valid checksum on bytes that end in a 4-byte CRC place.
+std::vector<uint8_t> Sealed(std::vector<uint8_t> bytes) {
+  const uint32_t crc = Crc32(0, bytes.data(), bytes.size() - 4);
+  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+  return bytes;
+}
+
+// A file of the given frame records (raw bytes after the header) and count.
+std::vector<uint8_t> Crafted(const std::vector<uint8_t>& records, uint32_t count) {
+  std::vector<uint8_t> bytes = Encode({});
+  bytes.resize(ReplayHeaderBytes);
+  bytes.insert(bytes.end(), records.begin(), records.end());
+  for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(count >> (8 * i)));
+  bytes.insert(bytes.end(), 4, 0);
+  return Sealed(bytes);
+}
+
+}  // namespace
+
+TEST(ReplayFormat, FramesComeBackAsTheyWentIn) {
+  const PenState touch = {-3, -26, 239, 65509, 1};
+  std::vector<ReplayFrame> frames = {
+      Frame({0, 0, 0, 0, 0, 0, 0, 0}),
+      Frame({3, 0, 0, 0, 0, 2, 0, 1}),           // a button pressed, Right held, Left tapped between queries
+      Frame({3, 0, 0, 0, 0, 2, 0, 1}, touch),    // the same keys, the pen down
+      Frame({}, touch),                          // a frame without key queries
+      Frame({1, 2, 3, 0, 1}, {-3, -26, 5, 6, 0}),  // another count; the pen lifted after a move
+  };
+  for (int i = 0; i < 300; ++i) frames.push_back(frames.back());  // more than one run of repeats
+  std::vector<uint8_t> many(ReplayMostKeyQueries, 2);
+  frames.push_back(Frame(many));
+  frames.push_back(Frame({0, 0, 0, 0, 0, 0, 0, 0}, {}, 1));  // the last, with the quit
+
+  ReplayData replay;
+  const std::vector<ReplayFrame> decoded = Decode(Encode(frames), &replay);
+  ASSERT_EQ(decoded.size(), frames.size());
+  EXPECT_EQ(replay.frames, frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(SameFrame(decoded[i], frames[i])) << "frame " << i;
+  EXPECT_EQ(std::memcmp(replay.start.settings, Start().settings, ReplaySettingsBytes), 0);
+  EXPECT_EQ(replay.start.flags, ReplaySoundUnavailable);
+}
+
+TEST(ReplayFormat, KeyResultsKeepBothBits) {
+  for (const uint16_t result : {0x0000, 0x0001, 0x8000, 0x8001}) {
+    EXPECT_EQ(static_cast<uint16_t>(KeyResultOf(KeyBitsOf(static_cast<SHORT>(result)))), result);
+  }
+}
+
+TEST(ReplayFormat, AnIdleHourTakesAFewHundredBytes) {
+  // About an hour of the title screen at the default frame delay.
+  const std::vector<ReplayFrame> frames(90000, Frame({0, 0, 0, 0, 0, 0, 0, 0}));
+  const std::vector<uint8_t> bytes = Encode(frames);
+  EXPECT_LT(bytes.size(), ReplayHeaderBytes + ReplayTrailerBytes + 720);
+  ReplayData replay;
+  EXPECT_EQ(Decode(bytes, &replay).size(), frames.size());
+}
+
+TEST(ReplayFormat, ADamagedForeignOrNewerFileIsRefusedWithItsReason) {
+  const std::vector<uint8_t> good = Encode({Frame({0, 2, 0, 0, 0, 0, 0, 0}, {10, 20, 30, 40, 1}), Frame({0, 0})});
+  auto changed = [&](size_t at, uint8_t value, bool seal) {
+    std::vector<uint8_t> bytes = good;
+    bytes[at] = value;
+    return seal ? Sealed(bytes) : bytes;
+  };
+  struct Case {
+    const char* what;
+    std::vector<uint8_t> bytes;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {"empty", {}, "not a tavoni replay"},
+      {"a text file", {'h', 'e', 'l', 'l', 'o', '\n', 'w', 'o', 'r', 'l', 'd', '\n'}, "not a tavoni replay"},
+      {"line ends converted", changed(4, '\n', false), "not a tavoni replay"},
+      {"only the magic", std::vector<uint8_t>(good.begin(), good.begin() + 8), "cut short"},
+      {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "checksum"},
+      {"one bit flipped", changed(ReplayHeaderBytes + 2, good[ReplayHeaderBytes + 2] ^ 0x10, false), "checksum"},
+      {"a newer version", changed(8, 2, true), "format version 2"},
+      {"an unknown flag", changed(10, 0x81, true), "options this build does not know"},
+      {"more frames counted", changed(good.size() - 8, 3, true), "fewer frames than the frame count"},
+      {"fewer frames counted", changed(good.size() - 8, 1, true), "more frames than the frame count"},
+      {"a repeat first", Crafted({0x00}, 1), "repeat before the first frame"},
+      {"a reserved bit", Crafted({0xC0}, 1), "reserved bit"},
+      {"unused key bits", Crafted({0x8C, 1, 0x04}, 1), "unused key bits"},
+      {"key bits without queries", Crafted({0x88}, 1), "without key queries"},
+      {"a position too long", Crafted({0x90, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00}, 1), "too long"},
+      {"a position too large", Crafted({0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00}, 1), "too large"},
+      {"a position cut off", Crafted({0x90, 0x80}, 1), "past the end"},
+  };
+  for (const Case& c : cases) {
+    ReplayData replay;
+    char error[256] = "";
+    EXPECT_FALSE(ParseReplay(c.bytes, &replay, error, sizeof error)) << c.what;
+    EXPECT_NE(std::strstr(error, c.reason), nullptr) << c.what << ": " << error;
+  }
+}
+
+TEST(ReplayFormat, AMissingFileIsNamedAsSuch) {
+  ReplayData replay;
+  char error[256] = "";
+  EXPECT_FALSE(ReadReplayFile("/nonexistent/x.tvr", &replay, error, sizeof error));
+  EXPECT_NE(std::strstr(error, "No such file"), nullptr) << error;
+}

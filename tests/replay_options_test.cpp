@@ -1,0 +1,72 @@
+// The command line of recording, replays and the headless runner: what it
+// takes, and the combinations it refuses before anything starts.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/launch_options.h"
+
+namespace {
+
+LaunchAction Parse(std::vector<std::string> args, LaunchOptions* options, std::string* error) {
+  args.insert(args.begin(), "tavoni");
+  std::vector<char*> argv;
+  for (std::string& arg : args) argv.push_back(arg.data());
+  return ParseLaunchOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+}  // namespace
+
+TEST(ReplayOptions, AHeadlessRunTakesEveryOutput) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(Parse({"--headless", "--random-input", "18446744073709551615", "--frames=1000000", "--state", "s.json",
+                   "--screenshot", "1:a.png", "--screenshot=1000000:dir/b:c.png", "--settings", "x.sav", "--hashes",
+                   "h.txt", "--record", "r.tvr", "--display", "gray2"},
+                  &o, &error),
+            LaunchRun)
+      << error;
+  EXPECT_TRUE(o.headless);
+  EXPECT_TRUE(o.randomInput);
+  EXPECT_EQ(o.randomSeed, 18446744073709551615ull);
+  EXPECT_EQ(o.frames, 1000000u);
+  ASSERT_EQ(o.screenshots.size(), 2u);
+  EXPECT_EQ(o.screenshots[1].frame, 1000000u);
+  EXPECT_EQ(o.screenshots[1].path, "dir/b:c.png");
+  EXPECT_EQ(o.display, DisplayGray2);
+  EXPECT_EQ(o.recordPath, "r.tvr");
+}
+
+TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* reason;
+  };
+  const std::vector<Case> cases = {
+      {{"--replay", "a.tvr", "--record", "b.tvr"}, "cannot be used together"},
+      {{"--headless", "--replay", "a.tvr", "--random-input", "1"}, "cannot be used together"},
+      {{"--random-input", "1"}, "needs --headless"},
+      {{"--replay", "a.tvr", "--frames", "10"}, "--frames needs --headless"},
+      {{"--headless"}, "needs --frames N, or --replay"},
+      {{"--headless", "--random-input", "1"}, "needs --frames N"},
+      {{"--headless", "--frames", "0"}, "--frames takes"},
+      {{"--headless", "--frames", "4294967296"}, "--frames takes"},
+      {{"--headless", "--frames", "-1"}, "--frames takes"},
+      {{"--headless", "--random-input", "x", "--frames", "1"}, "--random-input takes"},
+      {{"--headless", "--frames", "5", "--screenshot", "0:a.png"}, "--screenshot takes"},
+      {{"--headless", "--frames", "5", "--screenshot", "a.png"}, "--screenshot takes"},
+      {{"--headless", "--frames", "5", "--screenshot", "5:"}, "--screenshot takes"},
+      {{"--headless", "--frames", "5", "--scale", "2"}, "--scale is for the window"},
+      {{"--headless", "--frames", "5", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--record"}, "--record needs a file"},
+      {{"--state="}, "--state needs a file"},
+      {{"--replays", "a"}, "unknown option"},
+  };
+  for (const Case& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    EXPECT_EQ(Parse(c.args, &o, &error), LaunchBadUsage) << c.args[0];
+    EXPECT_NE(error.find(c.reason), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
