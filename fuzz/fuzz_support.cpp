@@ -4,7 +4,21 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 #include <vector>
+
+namespace {
+
+std::string Folder;
+
+// The folder goes when the run ends normally; a crash leaves it for a look.
+void RemoveFolder() {
+  std::error_code ignored;
+  std::filesystem::remove_all(Folder, ignored);
+}
+
+}  // namespace
 
 std::string MakeFuzzFolder() {
   const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
@@ -16,7 +30,9 @@ std::string MakeFuzzFolder() {
     std::perror("tavoni fuzz: no temporary folder");
     std::abort();
   }
-  return made;
+  Folder = made;
+  std::atexit(RemoveFolder);
+  return Folder;
 }
 
 void FuzzFailure(const char* what, long value) {

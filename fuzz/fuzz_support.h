@@ -4,7 +4,8 @@
 
 #include <string>
 
-// A new empty folder, in memory (/dev/shm) where the machine has one.
+// A new empty folder, in memory (/dev/shm) where the machine has one;
+// removed when the run ends normally. Call once.
 std::string MakeFuzzFolder();
 
 // Prints what is wrong and aborts, so that libFuzzer keeps the input.
