@@ -96,13 +96,14 @@ void RunScriptSteps(uint32_t presents, void* context) {
 }  // namespace
 
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
-               uint32_t* presents) {
+               uint32_t* presents, void (*prepare)()) {
   ResetSystem();
   ResetPlatformState();
   UseVirtualHost();
   ResetGameState();
   SelectDisplayKind(DisplayColor);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  if (prepare) prepare();
   SessionScript script = {&steps, maxPresents};
   SetVirtualScript(RunScriptSteps, &script);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);

@@ -38,6 +38,8 @@ struct ScriptStep {
 // Runs a whole session (WinMain over the virtual host, the settings file in
 // dataHome/tavoni/) with the steps as its input. The window is closed after
 // maxPresents presents if the session has not ended by then. Returns
-// WinMain's status; presents tells how many frames were shown.
+// WinMain's status; presents tells how many frames were shown. prepare, if
+// given, runs once the device is fresh and before WinMain starts (to ask for
+// file faults, or a machine without a sound device).
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
-               uint32_t* presents = nullptr);
+               uint32_t* presents = nullptr, void (*prepare)() = nullptr);

@@ -15,6 +15,44 @@ void StoreLittleEndian32(uint8_t* out, uint32_t value) {
   std::memcpy(out, &value, sizeof value);
 }
 
+// Whether no two of the frame's pixels would share a byte of display memory
+// with these (even) pitches, so that the order of the stores cannot change
+// the result: the pixels of a column lie yPitch apart and whole columns
+// xPitch apart (a display in landscape order), or the pixels of a row lie
+// xPitch apart and whole rows yPitch apart.
+bool ColumnsApart(int64_t xPitch, int64_t yPitch) {
+  const int64_t x = xPitch < 0 ? -xPitch : xPitch;
+  const int64_t y = yPitch < 0 ? -yPitch : yPitch;
+  return y >= 2 && x >= 320 * y;
+}
+
+bool RowsApart(int64_t xPitch, int64_t yPitch) {
+  const int64_t x = xPitch < 0 ? -xPitch : xPitch;
+  const int64_t y = yPitch < 0 ? -yPitch : yPitch;
+  return x >= 2 && y >= 240 * x;
+}
+
+// A display whose memory runs down the columns: the frame is turned in
+// blocks of 16 rows, so that the stores of a block's column land side by
+// side instead of one row's stores landing a column apart each.
+void PresentColumns(uint8_t* __restrict rowStart, const uint16_t* __restrict frame, int32_t xPitch, int32_t yPitch) {
+  constexpr int32_t Block = 16;
+  static_assert(320 % Block == 0, "whole blocks of rows");
+  for (int32_t y0 = 0; y0 < 320; y0 += Block) {
+    uint8_t* blockStart = rowStart + static_cast<ptrdiff_t>(y0) * yPitch;
+    const uint16_t* blockFrame = frame + 240 * y0;
+    for (int32_t x = 0; x < 240; ++x) {
+      uint8_t* out = blockStart + static_cast<ptrdiff_t>(x) * xPitch;
+      const uint16_t* in = blockFrame + x;
+      for (int32_t j = 0; j < Block; ++j) {
+        std::memcpy(out, in, 2);
+        out += yPitch;
+        in += 240;
+      }
+    }
+  }
+}
+
 void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPitch) {
   if (xPitch == 2 && yPitch == 480) {
     std::memcpy(base, frame, 240 * 320 * 2);
@@ -31,6 +69,18 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
   xPitch = (xPitch >> 1) * 2;
   yPitch = (yPitch >> 1) * 2;
   uint8_t* rowStart = yPitch < 0 ? base + 640 : base;
+  // Where no two pixels meet, the order of the stores does not matter and
+  // the copy can go the way the memory runs.
+  if (ColumnsApart(xPitch, yPitch)) {
+    PresentColumns(rowStart, frame, xPitch, yPitch);
+    return;
+  }
+  if (xPitch == 2 && RowsApart(xPitch, yPitch)) {
+    for (int32_t y = 0; y < 320; ++y) std::memcpy(rowStart + static_cast<ptrdiff_t>(y) * yPitch, frame + 240 * y, 480);
+    return;
+  }
+  // Otherwise pixel by pixel, rows in order and pixels in order, so that of
+  // two pixels that meet the later one shows.
   for (int32_t y = 0; y < 320; ++y) {
     uint8_t* out = rowStart;
     for (int32_t x = 0; x < 240; ++x) {
@@ -41,37 +91,49 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
   }
 }
 
+uint32_t Grey4(uint32_t pixel) {
+  return (((pixel >> 11) & 31) + ((pixel >> 5) & 63) + (pixel & 31)) >> 3;
+}
+
 // 240 lines of 160 bytes; line L shows column L, bottom row first, two
-// pixels a byte with the lower-numbered one in the high half.
-void Present4(uint8_t* base, const uint16_t* frame) {
-  uint8_t* out = base;
-  for (int32_t line = 0; line < 240; ++line) {
-    const uint16_t* pixel = frame + 240 * 319 + line;
+// pixels a byte with the lower-numbered one in the high half. Each byte is
+// written once, so the lines are filled 16 at a time: the 16 pixels of two
+// rows that they take next lie side by side in the frame.
+void Present4(uint8_t* __restrict base, const uint16_t* __restrict frame) {
+  constexpr int32_t Block = 16;
+  static_assert(240 % Block == 0, "whole blocks of lines");
+  for (int32_t line0 = 0; line0 < 240; line0 += Block) {
+    uint8_t* lines = base + 160 * line0;
     for (int32_t j = 0; j < 160; ++j) {
-      const uint32_t a = pixel[0];
-      const uint32_t b = pixel[-240];
-      const uint32_t high = (((a >> 11) & 31) + ((a >> 5) & 63) + (a & 31)) >> 3;
-      const uint32_t low = (((b >> 11) & 31) + ((b >> 5) & 63) + (b & 31)) >> 3;
-      *out++ = static_cast<uint8_t>(high << 4 | low);
-      pixel -= 480;
+      const uint16_t* high = frame + 240 * (319 - 2 * j) + line0;
+      const uint16_t* low = high - 240;
+      for (int32_t k = 0; k < Block; ++k) {
+        lines[160 * k + j] = static_cast<uint8_t>(Grey4(high[k]) << 4 | Grey4(low[k]));
+      }
     }
   }
 }
 
+// Four pixels' two highest bits of red, leftmost pixel highest: the four
+// pixels are put together as one 64-bit value, pixel i in bits 16i to
+// 16i + 15, and bits 15-14 of each are shifted into place from there.
+uint32_t Grey2Byte(const uint16_t* pixels) {
+  const uint64_t four = static_cast<uint64_t>(pixels[0]) | static_cast<uint64_t>(pixels[1]) << 16 |
+                        static_cast<uint64_t>(pixels[2]) << 32 | static_cast<uint64_t>(pixels[3]) << 48;
+  return static_cast<uint32_t>(((four >> 8) & 0xC0) | ((four >> 26) & 0x30) | ((four >> 44) & 0x0C) | (four >> 62));
+}
+
 // Portrait rows of 60 bytes, written as little-endian 32-bit words of 16
 // pixels; the level is the two highest bits of red.
-void Present2(uint8_t* base, const uint16_t* frame, int32_t yPitch) {
+void Present2(uint8_t* __restrict base, const uint16_t* __restrict frame, int32_t yPitch) {
   const int32_t stride = 60 + 4 * ((yPitch - 60) >> 2);
   uint8_t* row = base;
   for (int32_t y = 0; y < 320; ++y) {
     uint8_t* out = row;
     for (int32_t word = 0; word < 15; ++word) {
-      uint32_t packed = 0;
-      for (int32_t byte = 0; byte < 4; ++byte) {
-        uint32_t bits = 0;
-        for (int32_t i = 0; i < 4; ++i) bits = bits << 2 | (*frame++ >> 14);
-        packed |= bits << (8 * byte);
-      }
+      const uint32_t packed = Grey2Byte(frame) | Grey2Byte(frame + 4) << 8 | Grey2Byte(frame + 8) << 16 |
+                              Grey2Byte(frame + 12) << 24;
+      frame += 16;
       StoreLittleEndian32(out, packed);
       out += 4;
     }

@@ -1,0 +1,54 @@
+// A machine without a sound device: the whole game starts, plays a run and
+// ends normally, silently.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "game/creatures.h"
+#include "platform/system.h"
+#include "platform/virtual_audio.h"
+#include "settings/settings.h"
+#include "test_support.h"
+
+namespace {
+
+void NoSoundDevice() { SetVirtualAudioPresent(false); }
+
+int32_t MenuRowY(int32_t row) {
+  return 13 * row + 2 + 6;
+}
+
+using FaultSoundTest = DeviceTest;
+
+}  // namespace
+
+TEST_F(FaultSoundTest, WithoutASoundDeviceAWholeSessionPlaysSilently) {
+  // Start-up looks for a device for a second of the clock, presenting the
+  // screen meanwhile, so the input comes well after that.
+  constexpr uint32_t At = 1500;
+  std::vector<ScriptStep> steps = {{At, ScriptStep::KeyDown, VK_APP1, 0}, {At + 1, ScriptStep::KeyUp, VK_APP1, 0}};
+  // Half a minute of play with a turn every so often, then "Quit".
+  for (uint32_t frame = At + 10; frame < At + 800; frame += 25) {
+    const int32_t key = frame % 50 ? VK_RIGHT : VK_LEFT;
+    steps.push_back({frame, ScriptStep::KeyDown, key, 0});
+    steps.push_back({frame + 2, ScriptStep::KeyUp, key, 0});
+  }
+  const uint32_t quit = At + 820;
+  steps.push_back({quit, ScriptStep::PenDown, 230, 310});
+  steps.push_back({quit + 1, ScriptStep::PenUp, 0, 0});
+  steps.push_back({quit + 2, ScriptStep::PenMove, 100, MenuRowY(5)});
+  steps.push_back({quit + 2, ScriptStep::PenDown, 100, MenuRowY(5)});
+  steps.push_back({quit + 3, ScriptStep::PenUp, 0, 0});
+
+  uint32_t presents = 0;
+  EXPECT_EQ(RunSession(folder_, steps, quit + 200, &presents, NoSoundDevice), 0);
+  EXPECT_EQ(presents, quit + 4);  // ended by "Quit", not by the cut-off
+  // A run was played (the schedule starts at level 6 and rises every 170
+  // frames)...
+  EXPECT_GE(Level, 7);
+  // ...and nothing ever reached an output.
+  EXPECT_EQ(VirtualAudioOpenings(), 0u);
+  EXPECT_EQ(VirtualAudioLength(), 0u);
+  // The settings were saved as after any session.
+  EXPECT_EQ(ReadBytes(folder_ + "/tavoni/tavoni.sav").size(), SaveRecordBytes);
+}
