@@ -25,24 +25,12 @@ uint32_t Channel(uint32_t pixel, uint32_t mask) {
 }
 
 struct Capture {
-  const std::vector<ScriptStep>* steps;
   uint32_t at;
   Picture picture;
 };
 
-void CaptureScript(uint32_t presents, void* context) {
+void CapturePicture(uint32_t presents, void* context) {
   Capture& capture = *static_cast<Capture*>(context);
-  for (const ScriptStep& step : *capture.steps) {
-    if (step.atPresent != presents) continue;
-    switch (step.what) {
-      case ScriptStep::KeyDown: VirtualKey(static_cast<uint32_t>(step.a), true); break;
-      case ScriptStep::KeyUp: VirtualKey(static_cast<uint32_t>(step.a), false); break;
-      case ScriptStep::PenDown: VirtualPenDown(step.a, step.b); break;
-      case ScriptStep::PenMove: VirtualPenMove(step.a, step.b); break;
-      case ScriptStep::PenUp: VirtualPenUp(); break;
-      case ScriptStep::CloseWindow: VirtualCloseWindow(); break;
-    }
-  }
   if (presents == capture.at) {
     VirtualPicture(capture.picture.data());
     VirtualCloseWindow();
@@ -105,18 +93,11 @@ int32_t Mismatches(const Screenshot& shot, const Placement& at, const Picture& e
 Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vector<ScriptStep>& steps, uint32_t at) {
   GXCloseInput();
   GXCloseDisplay();
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(kind);
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  Capture capture = {&steps, at, Picture(240 * 320, 0)};
-  SetVirtualScript(CaptureScript, &capture);
-  WinMain(nullptr, nullptr, nullptr, SW_SHOW);
-  SetVirtualScript(nullptr, nullptr);
-  unsetenv("XDG_DATA_HOME");
-  BackBuffer = nullptr;
-  SelectDisplayKind(DisplayColor);
+  Capture capture = {at, Picture(240 * 320, 0)};
+  SessionHooks hooks;
+  hooks.observe = CapturePicture;
+  hooks.context = &capture;
+  hooks.display = kind;
+  RunSession(dataHome, steps, at + 1, nullptr, hooks);
   return capture.picture;
 }

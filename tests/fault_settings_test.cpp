@@ -95,7 +95,7 @@ class FaultSettingsTest : public DeviceTest {
   // "Quit" and with status 0.
   bool SessionEndsNormally(void (*prepare)()) {
     uint32_t presents = 0;
-    const int status = RunSession(folder_, RaiseTheDelayAndQuit(), MostPresents, &presents, prepare);
+    const int status = RunSession(folder_, RaiseTheDelayAndQuit(), MostPresents, &presents, SessionHooks{prepare});
     return status == 0 && presents < MostPresents;
   }
 

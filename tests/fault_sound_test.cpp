@@ -7,6 +7,7 @@
 #include "game/creatures.h"
 #include "platform/system.h"
 #include "platform/virtual_audio.h"
+#include "platform/virtual_host.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -41,7 +42,7 @@ TEST_F(FaultSoundTest, WithoutASoundDeviceAWholeSessionPlaysSilently) {
   steps.push_back({quit + 3, ScriptStep::PenUp, 0, 0});
 
   uint32_t presents = 0;
-  EXPECT_EQ(RunSession(folder_, steps, quit + 200, &presents, NoSoundDevice), 0);
+  EXPECT_EQ(RunSession(folder_, steps, quit + 200, &presents, SessionHooks{NoSoundDevice}), 0);
   EXPECT_EQ(presents, quit + 4);  // ended by "Quit", not by the cut-off
   // A run was played (the schedule starts at level 6 and rises every 170
   // frames)...
@@ -51,4 +52,35 @@ TEST_F(FaultSoundTest, WithoutASoundDeviceAWholeSessionPlaysSilently) {
   EXPECT_EQ(VirtualAudioLength(), 0u);
   // The settings were saved as after any session.
   EXPECT_EQ(ReadBytes(folder_ + "/tavoni/tavoni.sav").size(), SaveRecordBytes);
+}
+
+namespace {
+
+struct FirstPicture {
+  uint32_t lit = 0;
+  bool seen = false;
+};
+
+void CountLitPixelsOfTheFirstPresent(uint32_t presents, void* context) {
+  FirstPicture& first = *static_cast<FirstPicture*>(context);
+  if (presents != 1 || first.seen) return;
+  std::vector<uint32_t> picture(240 * 320);
+  VirtualPicture(picture.data());
+  for (uint32_t pixel : picture) first.lit += pixel != 0;
+  first.seen = true;
+}
+
+}  // namespace
+
+TEST_F(FaultSoundTest, TheSearchForADeviceShowsABlackScreen) {
+  // The screen is presented while start-up looks for a sound device, before
+  // anything has been drawn: it shows black, not whatever the memory held.
+  FirstPicture first;
+  SessionHooks hooks;
+  hooks.prepare = NoSoundDevice;
+  hooks.observe = CountLitPixelsOfTheFirstPresent;
+  hooks.context = &first;
+  RunSession(folder_, {}, 2, nullptr, hooks);
+  ASSERT_TRUE(first.seen);
+  EXPECT_EQ(first.lit, 0u);
 }

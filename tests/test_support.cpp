@@ -75,11 +75,20 @@ namespace {
 struct SessionScript {
   const std::vector<ScriptStep>* steps;
   uint32_t maxPresents;
+  const SessionHooks* hooks;
 };
 
 void RunScriptSteps(uint32_t presents, void* context) {
   const SessionScript& script = *static_cast<const SessionScript*>(context);
-  for (const ScriptStep& step : *script.steps) {
+  ApplyScriptSteps(*script.steps, presents);
+  if (script.hooks->observe) script.hooks->observe(presents, script.hooks->context);
+  if (presents >= script.maxPresents) VirtualCloseWindow();
+}
+
+}  // namespace
+
+void ApplyScriptSteps(const std::vector<ScriptStep>& steps, uint32_t presents) {
+  for (const ScriptStep& step : steps) {
     if (step.atPresent != presents) continue;
     switch (step.what) {
       case ScriptStep::KeyDown: VirtualKey(static_cast<uint32_t>(step.a), true); break;
@@ -90,25 +99,23 @@ void RunScriptSteps(uint32_t presents, void* context) {
       case ScriptStep::CloseWindow: VirtualCloseWindow(); break;
     }
   }
-  if (presents >= script.maxPresents) VirtualCloseWindow();
 }
 
-}  // namespace
-
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
-               uint32_t* presents, void (*prepare)()) {
+               uint32_t* presents, const SessionHooks& hooks) {
   ResetSystem();
   ResetPlatformState();
   UseVirtualHost();
   ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  SelectDisplayKind(hooks.display);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
-  if (prepare) prepare();
-  SessionScript script = {&steps, maxPresents};
+  if (hooks.prepare) hooks.prepare();
+  SessionScript script = {&steps, maxPresents, &hooks};
   SetVirtualScript(RunScriptSteps, &script);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
   unsetenv("XDG_DATA_HOME");
+  SelectDisplayKind(DisplayColor);
   if (presents) *presents = VirtualPresents();
   BackBuffer = nullptr;
   return status;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/gx.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,11 +37,23 @@ struct ScriptStep {
   int32_t b;           // pen y
 };
 
+// Delivers the steps meant for the drain after `presents` presents.
+void ApplyScriptSteps(const std::vector<ScriptStep>& steps, uint32_t presents);
+
+// What a session run may add to its scripted input.
+struct SessionHooks {
+  // Runs once the device is fresh and before WinMain starts (to ask for file
+  // faults, or a machine without a sound device).
+  void (*prepare)() = nullptr;
+  // Runs at every drain after the steps, e.g. to look at the picture.
+  void (*observe)(uint32_t presents, void* context) = nullptr;
+  void* context = nullptr;
+  DisplayKind display = DisplayColor;
+};
+
 // Runs a whole session (WinMain over the virtual host, the settings file in
 // dataHome/tavoni/) with the steps as its input. The window is closed after
 // maxPresents presents if the session has not ended by then. Returns
-// WinMain's status; presents tells how many frames were shown. prepare, if
-// given, runs once the device is fresh and before WinMain starts (to ask for
-// file faults, or a machine without a sound device).
+// WinMain's status; presents tells how many frames were shown.
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
-               uint32_t* presents = nullptr, void (*prepare)() = nullptr);
+               uint32_t* presents = nullptr, const SessionHooks& hooks = SessionHooks());

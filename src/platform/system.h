@@ -224,6 +224,7 @@ HICON LoadIcon(HINSTANCE instance, int resourceId);
 // ---- Memory --------------------------------------------------------------
 
 constexpr UINT LMEM_FIXED = 0;
+constexpr UINT LMEM_ZEROINIT = 0x40;
 void* LocalAlloc(UINT flags, size_t bytes);
 void* LocalFree(void* memory);
 

@@ -16,7 +16,7 @@ void* LocalAlloc(UINT flags, size_t bytes) {
     --MemoryFaults.failAllocations;
     return nullptr;
   }
-  return std::malloc(bytes);
+  return flags & LMEM_ZEROINIT ? std::calloc(1, bytes) : std::malloc(bytes);
 }
 
 void* LocalFree(void* memory) {

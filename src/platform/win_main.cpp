@@ -28,9 +28,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
     return 0;
   }
 
-  // Not cleared: the game draws every pixel before the first present.
+  // Cleared: the wait for a sound device at start-up presents the screen
+  // before the game has drawn anything, and it should show black.
   constexpr size_t BackBufferBytes = BackBufferPixels * sizeof(uint16_t);
-  PlatformState.backBuffer = static_cast<uint16_t*>(LocalAlloc(LMEM_FIXED, BackBufferBytes));
+  PlatformState.backBuffer = static_cast<uint16_t*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, BackBufferBytes));
   if (!PlatformState.backBuffer) {
     std::fprintf(stderr, "tavoni: not enough memory for the %zu-byte frame buffer\n", BackBufferBytes);
     return 1;
