@@ -285,25 +285,6 @@ TEST_F(OverlaysTest, PointsArrivingAfterTheDeathStillReachTheHighScore) {
 
 namespace {
 
-std::vector<uint8_t> SettingsWithHighScore(int16_t highScore) {
-  SaveRecordLayout record = {};
-  record.wait = DefaultWait;
-  record.highScore = highScore;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
-  record.checksum = SaveRecordChecksum(record);
-  std::vector<uint8_t> bytes(SaveRecordBytes);
-  EncodeSaveRecord(record, bytes.data());
-  return bytes;
-}
-
 // Starts a run with button A, ends it at Score 57, opens the menu and taps
 // "Quit". Runs at the message drain after `presents` frames.
 void EndARunAndQuit(uint32_t presents, void* context) {
@@ -336,7 +317,7 @@ void EndARunAndQuit(uint32_t presents, void* context) {
 
 TEST_F(OverlaysTest, QuitAfterARunWritesTheNewHighScore) {
   CreateDirectory((folder_ + "/tavoni").c_str());
-  WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsWithHighScore(12));
+  WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsFileBytes(DefaultWait, 12));
 
   ResetSystem();
   ResetPlatformState();

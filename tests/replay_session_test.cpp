@@ -104,20 +104,9 @@ void WriteReplay(const std::string& path, const ReplayStart& start, const std::v
 }
 
 ReplayStart DefaultStart() {
-  SaveRecordLayout record = {};
-  record.wait = DefaultWait;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
-  record.checksum = SaveRecordChecksum(record);
+  const std::vector<uint8_t> settings = SettingsFileBytes(DefaultWait, 0);
   ReplayStart start = {};
-  EncodeSaveRecord(record, start.settings);
+  std::memcpy(start.settings, settings.data(), ReplaySettingsBytes);
   return start;
 }
 

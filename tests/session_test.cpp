@@ -28,25 +28,6 @@ std::vector<ScriptStep> QuitThroughTheMenu(uint32_t at) {
   };
 }
 
-std::vector<uint8_t> SettingsBytes(uint8_t wait, int16_t highScore) {
-  SaveRecordLayout record = {};
-  record.wait = wait;
-  record.highScore = highScore;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
-  record.checksum = SaveRecordChecksum(record);
-  std::vector<uint8_t> bytes(SaveRecordBytes);
-  EncodeSaveRecord(record, bytes.data());
-  return bytes;
-}
-
 using SessionTest = DeviceTest;
 
 }  // namespace
@@ -82,7 +63,7 @@ TEST_F(SessionTest, ClosingTheWindowEndsTheGameAsQuitDoes) {
 TEST_F(SessionTest, FramesWaitTwiceTheDelayAfterEachPresent) {
   for (const uint8_t wait : {1, 19, 30}) {
     CreateDirectory((folder_ + "/tavoni").c_str());
-    WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsBytes(wait, 0));
+    WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsFileBytes(wait, 0));
     RunSession(folder_, {}, 5);
     // The virtual clock moves only when read: from the present to the next
     // one lies the wait and the one read that ended it.
@@ -94,7 +75,7 @@ TEST_F(SessionTest, FramesWaitTwiceTheDelayAfterEachPresent) {
 
 TEST_F(SessionTest, QuitKeepsTheChangedDelayAndHighScore) {
   CreateDirectory((folder_ + "/tavoni").c_str());
-  WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsBytes(20, -5));
+  WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsFileBytes(20, -5));
   std::vector<ScriptStep> steps = {
       {1, ScriptStep::PenDown, 230, 310},
       {2, ScriptStep::PenUp, 0, 0},

@@ -11,27 +11,6 @@
 
 namespace {
 
-// A 44-byte file image with the given fields and a matching checksum.
-std::vector<uint8_t> FileImage(uint8_t wait, int16_t highScore, int8_t spare = 0) {
-  SaveRecordLayout record = {};
-  record.wait = wait;
-  record.highScore = highScore;
-  record.spare = spare;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
-  record.checksum = SaveRecordChecksum(record);
-  std::vector<uint8_t> bytes(SaveRecordBytes);
-  EncodeSaveRecord(record, bytes.data());
-  return bytes;
-}
-
 class SettingsTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -111,7 +90,7 @@ TEST_F(SettingsTest, MissingFileGivesTheDefaults) {
 }
 
 TEST_F(SettingsTest, ValidFileIsTakenAsItStands) {
-  std::vector<uint8_t> bytes = FileImage(25, -40);
+  std::vector<uint8_t> bytes = SettingsFileBytes(25, -40);
   // Other key codes for Right and button A, and sound off.
   bytes[12] = 0x44;
   bytes[24] = 0x20;
@@ -129,11 +108,11 @@ TEST_F(SettingsTest, DamagedOrShortFilesFallBackToTheDefaults) {
     const char* what;
     std::vector<uint8_t> bytes;
   };
-  std::vector<uint8_t> changedWait = FileImage(25, 500);
+  std::vector<uint8_t> changedWait = SettingsFileBytes(25, 500);
   changedWait[0] = 26;
-  std::vector<uint8_t> changedKey = FileImage(25, 500);
+  std::vector<uint8_t> changedKey = SettingsFileBytes(25, 500);
   changedKey[12] = 0x44;  // not in the checksum: a valid file
-  const std::vector<uint8_t> whole = FileImage(25, 500);
+  const std::vector<uint8_t> whole = SettingsFileBytes(25, 500);
   const Case cases[] = {
       {"byte 0 changed without the checksum", changedWait},
       {"empty file", {}},
@@ -155,7 +134,7 @@ TEST_F(SettingsTest, DamagedOrShortFilesFallBackToTheDefaults) {
 }
 
 TEST_F(SettingsTest, UninterpretedBytesAreWrittenBackUnchanged) {
-  std::vector<uint8_t> bytes = FileImage(12, 345, -7);
+  std::vector<uint8_t> bytes = SettingsFileBytes(12, 345, -7);
   bytes[1] = 0x5A;
   bytes[7] = 0xA5;
   bytes[41] = 1;
@@ -178,7 +157,7 @@ TEST_F(SettingsTest, UninterpretedBytesAreWrittenBackUnchanged) {
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
-  const std::vector<uint8_t> old = FileImage(19, 1234);
+  const std::vector<uint8_t> old = SettingsFileBytes(19, 1234);
   struct Case {
     const char* what;
     FileFaultPlan faults;

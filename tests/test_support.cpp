@@ -48,6 +48,18 @@ std::string MakeTempFolder() {
   return made ? std::string(made) : std::string();
 }
 
+std::vector<uint8_t> SettingsFileBytes(uint8_t wait, int16_t highScore, int8_t spare) {
+  SaveRecordLayout record = {};
+  ApplyDefaultSettings(record);
+  record.wait = wait;
+  record.highScore = highScore;
+  record.spare = spare;
+  record.checksum = SaveRecordChecksum(record);
+  std::vector<uint8_t> bytes(SaveRecordBytes);
+  EncodeSaveRecord(record, bytes.data());
+  return bytes;
+}
+
 std::vector<uint8_t> ReadBytes(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

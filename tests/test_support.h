@@ -18,6 +18,10 @@ void StartFreshDevice();
 // A new empty folder under the test temporary directory.
 std::string MakeTempFolder();
 
+// The 44-byte image of a valid settings file: the defaults with the given
+// delay, high score and spare byte, and a matching checksum.
+std::vector<uint8_t> SettingsFileBytes(uint8_t wait, int16_t highScore, int8_t spare = 0);
+
 std::vector<uint8_t> ReadBytes(const std::string& path);
 void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 

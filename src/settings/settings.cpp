@@ -11,20 +11,6 @@ char SettingsPath[4096] = {};
 
 namespace {
 
-void SetDefaults() {
-  SaveRecord.wait = DefaultWait;
-  SaveRecord.highScore = 0;
-  SaveRecord.spare = 0;
-  SaveRecord.soundOn = 1;
-  SaveRecord.keyUp = DefaultKeyUp;
-  SaveRecord.keyRight = DefaultKeyRight;
-  SaveRecord.keyDown = DefaultKeyDown;
-  SaveRecord.keyLeft = DefaultKeyLeft;
-  SaveRecord.keyA = DefaultKeyA;
-  SaveRecord.keyB = DefaultKeyB;
-  SaveRecord.keyC = DefaultKeyC;
-  SaveRecord.keyD = DefaultKeyD;
-}
 
 // Creates every missing folder above path's last component.
 void CreateParentFolders(const char* path) {
@@ -39,6 +25,21 @@ void CreateParentFolders(const char* path) {
 }
 
 }  // namespace
+
+void ApplyDefaultSettings(SaveRecordLayout& record) {
+  record.wait = DefaultWait;
+  record.highScore = 0;
+  record.spare = 0;
+  record.soundOn = 1;
+  record.keyUp = DefaultKeyUp;
+  record.keyRight = DefaultKeyRight;
+  record.keyDown = DefaultKeyDown;
+  record.keyLeft = DefaultKeyLeft;
+  record.keyA = DefaultKeyA;
+  record.keyB = DefaultKeyB;
+  record.keyC = DefaultKeyC;
+  record.keyD = DefaultKeyD;
+}
 
 int16_t SaveRecordChecksum(const SaveRecordLayout& record) {
   const int32_t sum = static_cast<int32_t>(record.wait) + record.spare + record.highScore;
@@ -108,7 +109,7 @@ void LoadSettings() {
     valid = read == SaveRecordBytes &&
             static_cast<uint16_t>(SaveRecord.checksum) == static_cast<uint16_t>(SaveRecordChecksum(SaveRecord));
   }
-  if (!valid) SetDefaults();
+  if (!valid) ApplyDefaultSettings(SaveRecord);
 }
 
 bool SaveSettings() {

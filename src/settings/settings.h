@@ -56,6 +56,10 @@ constexpr uint32_t DefaultKeyC = 0xC3;
 constexpr uint32_t DefaultKeyD = 0xC4;
 constexpr uint8_t DefaultWait = 19;
 
+// Sets the defaulted fields (wait, highScore, spare, soundOn and the eight
+// key codes); checksum and the uninterpreted bytes stay as they are.
+void ApplyDefaultSettings(SaveRecordLayout& record);
+
 // wait + spare + highScore, each with its own signedness, kept to 16 bits.
 int16_t SaveRecordChecksum(const SaveRecordLayout& record);
 
