@@ -19,10 +19,6 @@
 
 namespace {
 
-int32_t MenuRowY(int32_t row) {
-  return 13 * row + 2 + 6;
-}
-
 // Opens the menu, raises the frame delay by one ("++" of the Wait row) and
 // chooses "Quit": the record in memory differs from the file, so the save
 // at exit has something to lose.

@@ -15,10 +15,6 @@ namespace {
 
 void NoSoundDevice() { SetVirtualAudioPresent(false); }
 
-int32_t MenuRowY(int32_t row) {
-  return 13 * row + 2 + 6;
-}
-
 using FaultSoundTest = DeviceTest;
 
 }  // namespace

@@ -18,30 +18,6 @@
 
 namespace {
 
-// One pass of the main loop without its wait: what the player would see in
-// the frame, then the drain that delivers the input posted meanwhile.
-void Frame() {
-  RunFrame();
-  DrawMenuIcon();
-  PresentAndPump();
-}
-
-// Delivers posted stylus messages, as the previous frame's drain would.
-void Drain() {
-  PresentAndPump();
-}
-
-void Touch(int32_t x, int32_t y) {
-  VirtualPenMove(x, y);
-  VirtualPenDown(x, y);
-  Drain();
-}
-
-void Lift() {
-  VirtualPenUp();
-  Drain();
-}
-
 class MainLoopTest : public DeviceTest {
  protected:
   void SetUp() override {

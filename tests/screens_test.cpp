@@ -21,28 +21,6 @@
 
 namespace {
 
-void Frame() {
-  RunFrame();
-  DrawMenuIcon();
-  PresentAndPump();
-}
-
-// Delivers posted stylus messages, as the previous frame's drain would.
-void Drain() {
-  PresentAndPump();
-}
-
-void Touch(int32_t x, int32_t y) {
-  VirtualPenMove(x, y);
-  VirtualPenDown(x, y);
-  Drain();
-}
-
-void Lift() {
-  VirtualPenUp();
-  Drain();
-}
-
 uint32_t StateAfterDraws(uint32_t state, int draws) {
   const uint32_t saved = RandomState;
   RandomState = state;

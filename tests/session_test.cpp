@@ -12,11 +12,6 @@
 
 namespace {
 
-// Pixel y of the middle of menu row r.
-int32_t MenuRowY(int32_t row) {
-  return 13 * row + 2 + 6;
-}
-
 // Opens the menu with a corner touch at frame `at`, then taps "Quit".
 std::vector<ScriptStep> QuitThroughTheMenu(uint32_t at) {
   return {

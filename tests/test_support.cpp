@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "game/game_reset.h"
+#include "game/main_loop.h"
 #include "gfx/blitter.h"
 #include "platform/gx.h"
 #include "platform/shell.h"
@@ -37,6 +38,27 @@ void StartFreshDevice() {
   std::snprintf(SettingsPath, sizeof SettingsPath, "%s", "/nonexistent/tavoni.sav");
   LoadSettings();
   SettingsPath[0] = 0;
+}
+
+void Frame() {
+  RunFrame();
+  DrawMenuIcon();
+  PresentAndPump();
+}
+
+void Drain() {
+  PresentAndPump();
+}
+
+void Touch(int32_t x, int32_t y) {
+  VirtualPenMove(x, y);
+  VirtualPenDown(x, y);
+  Drain();
+}
+
+void Lift() {
+  VirtualPenUp();
+  Drain();
 }
 
 std::string MakeTempFolder() {

@@ -32,6 +32,20 @@ class DeviceTest : public ::testing::Test {
   std::string folder_;
 };
 
+// Driving the game a frame at a time, as the main loop does but without
+// its wait.
+// One pass: the frame, the menu icon, the present and the drain that
+// delivers the input posted meanwhile.
+void Frame();
+// Delivers posted stylus messages, as the previous frame's drain would.
+void Drain();
+// A touch at (x, y), delivered; and lifting the stylus, delivered.
+void Touch(int32_t x, int32_t y);
+void Lift();
+
+// Pixel y of the middle of menu row r.
+inline int32_t MenuRowY(int32_t row) { return 13 * row + 2 + 6; }
+
 // One scripted input event of a whole session run through WinMain.
 struct ScriptStep {
   enum What { KeyDown, KeyUp, PenDown, PenMove, PenUp, CloseWindow };
