@@ -21,17 +21,9 @@ namespace {
 
 SaveRecordLayout RecordWithScore(int16_t highScore) {
   SaveRecordLayout record = {};
+  ApplyDefaultSettings(record);
   record.wait = static_cast<uint8_t>(1 + highScore % 30);
   record.highScore = highScore;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
   record.checksum = SaveRecordChecksum(record);
   return record;
 }

@@ -39,17 +39,9 @@ constexpr uint32_t MostPresents = 200;
 
 std::vector<uint8_t> OldFile() {
   SaveRecordLayout record = {};
+  ApplyDefaultSettings(record);
   record.wait = 20;
   record.highScore = 1234;
-  record.keyUp = DefaultKeyUp;
-  record.keyRight = DefaultKeyRight;
-  record.keyDown = DefaultKeyDown;
-  record.keyLeft = DefaultKeyLeft;
-  record.keyA = DefaultKeyA;
-  record.keyB = DefaultKeyB;
-  record.keyC = DefaultKeyC;
-  record.keyD = DefaultKeyD;
-  record.soundOn = 1;
   record.reserved7 = 0x77;
   record.checksum = SaveRecordChecksum(record);
   std::vector<uint8_t> bytes(SaveRecordBytes);

@@ -1,6 +1,7 @@
 #include "game/creatures.h"
 
 #include "game/bird.h"
+#include "game/clamp.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/random.h"
@@ -52,12 +53,6 @@ bool SpotTaken(int32_t x, int32_t y) {
     if (CreatureTable.Kind[i] && Near(x, y, CreatureTable.X[i], CreatureTable.Y[i])) return true;
   }
   return false;
-}
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-  if (value < low) return low;
-  if (value > high) return high;
-  return value;
 }
 
 void BounceX(int i, int32_t step) {

@@ -1,6 +1,7 @@
 #include "game/effects.h"
 
 #include "game/bird.h"
+#include "game/clamp.h"
 #include "game/items.h"
 #include "game/random.h"
 #include "gfx/blitter.h"
@@ -20,12 +21,6 @@ constexpr int32_t PopupSheetY = 72;
 
 // How long a popup lives; the chain needs a new one at least this often.
 constexpr int8_t PopupLife = 17;
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-  if (value < low) return low;
-  if (value > high) return high;
-  return value;
-}
 
 int32_t Magnitude(int32_t value) {
   return value < 0 ? -value : value;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "game/bird.h"
+#include "game/clamp.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/main_loop.h"
@@ -28,12 +29,6 @@ constexpr int32_t BarArtWidth = SheetWidth - BarSheetX;  // 224
 constexpr int32_t BarHeight = 4;
 constexpr int32_t MostMutekiFrames = 240;
 constexpr int32_t MostHighScore = 32767;
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-  if (value < low) return low;
-  if (value > high) return high;
-  return value;
-}
 
 void DrawCentred(int32_t row, const char* text) {
   DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(text))), row, text);
