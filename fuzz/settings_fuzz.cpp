@@ -12,8 +12,8 @@
 
 #include "fuzz_support.h"
 #include "game/game_reset.h"
-#include "platform/system.h"
 #include "settings/settings.h"
+#include "system/system.h"
 
 namespace {
 

@@ -17,9 +17,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/gx.h"
-#include "platform/png_writer.h"
+#include "hosts/virtual/png_writer.h"
 #include "process_support.h"
+#include "system/gx.h"
 #include "test_support.h"
 
 using Picture = std::vector<uint32_t>;  // 240 x 320, 0x00RRGGBB

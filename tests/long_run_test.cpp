@@ -5,15 +5,15 @@
 #include <cstdint>
 #include <random>
 
+#include "app/random_input.h"
 #include "game/bird.h"
 #include "game/creatures.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
-#include "platform/random_input.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

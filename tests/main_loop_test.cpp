@@ -10,10 +10,10 @@
 #include "game/random.h"
 #include "game/screens.h"
 #include "gfx/blitter.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

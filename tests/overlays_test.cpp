@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/win_main.h"
 #include "game/bird.h"
 #include "game/creatures.h"
 #include "game/effects.h"
@@ -13,12 +14,12 @@
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/overlays.h"
-#include "platform/gx.h"
-#include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "hosts/virtual/virtual_host.h"
 #include "picture_checks.h"
+#include "platform/shell.h"
 #include "settings/settings.h"
+#include "system/gx.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <string>
 
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "process_support.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "app/launch_options.h"
+#include "app/replay_format.h"
+#include "app/session_runner.h"
 #include "game/items.h"
 #include "game/main_loop.h"
-#include "platform/launch_options.h"
-#include "platform/replay_format.h"
-#include "platform/session_runner.h"
 #include "process_support.h"
 #include "settings/settings.h"
 #include "test_support.h"

@@ -10,11 +10,11 @@
 #include "game/screens.h"
 #include "gfx/blitter.h"
 #include "gfx/text.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/system.h"
 #include "test_support.h"
 
 #include <vector>

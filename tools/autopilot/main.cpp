@@ -20,16 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "app/input_journal.h"
+#include "app/launch_options.h"
+#include "app/session_runner.h"
 #include "game/bird.h"
 #include "game/items.h"
 #include "game/main_loop.h"
-#include "platform/input_journal.h"
-#include "platform/launch_options.h"
-#include "platform/session_runner.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "hosts/virtual/virtual_host.h"
 #include "settings/settings.h"
 #include "steering.h"
+#include "system/system.h"
 
 namespace {
 

@@ -14,7 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 top=$(cd "$here/../../.." && pwd)
 build=$(cd "${1:-$top/build-rel}" && pwd)
 autopilot=$build/tools/tavoni-autopilot
-tavoni=$build/src/platform/tavoni
+tavoni=$build/src/app/tavoni
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 
