@@ -32,7 +32,7 @@ void TapWrite(const uint8_t* bytes, uint32_t count) {
   Tap.inner->write(bytes, count);
 }
 
-const AudioSinkInterface TapSink = {"tap", TapOpen, TapClose, TapWanted, TapWrite};
+const AudioSinkInterface TapSink = {"tap", TapOpen, TapClose, TapWanted, TapWrite, nullptr};
 
 size_t FirstSound(const std::vector<uint8_t>& bytes) {
   size_t i = 0;

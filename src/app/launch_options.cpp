@@ -56,6 +56,7 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
   if (o.headless) {
     if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
     if (o.fullscreen) return Bad(error, "--fullscreen is for the window; --headless has none");
+    if (o.renderer != RendererAuto) return Bad(error, "--renderer is for the window; --headless has none");
     if (!replay && o.frames == 0) return Bad(error, "--headless needs --frames N, or --replay FILE");
   } else {
     if (o.randomInput) return Bad(error, "--random-input needs --headless");
@@ -89,6 +90,16 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
         return BadValue(error, "--display takes color, color512, landscape, gray4, gray2 or mono8, not", value);
       }
       o.display = static_cast<DisplayKind>(kind);
+    } else if ((value = OptionValue("--renderer", argc, argv, &i))) {
+      if (std::strcmp(value, "auto") == 0) {
+        o.renderer = RendererAuto;
+      } else if (std::strcmp(value, "software") == 0) {
+        o.renderer = RendererSoftware;
+      } else if (std::strcmp(value, "gpu") == 0) {
+        o.renderer = RendererGpu;
+      } else {
+        return BadValue(error, "--renderer takes auto, software or gpu, not", value);
+      }
     } else if ((value = OptionValue("--record", argc, argv, &i))) {
       if (!value[0]) return Bad(error, "--record needs a file");
       o.recordPath = value;
@@ -141,6 +152,11 @@ void PrintUsage(FILE* out) {
       "  --display KIND   show the game as one of the handheld's displays would:\n"
       "                   color (default), color512, landscape, gray4, gray2 or\n"
       "                   mono8 (a depth the game cannot draw on: stays black)\n"
+      "  --renderer R     draw the window with the GPU (gpu), with the processor\n"
+      "                   (software), or choose (auto, the default: software\n"
+      "                   when OpenGL itself runs in software, as with Mesa's\n"
+      "                   llvmpipe). SDL_RENDER_DRIVER and\n"
+      "                   SDL_FRAMEBUFFER_ACCELERATION, when set, come first.\n"
       "\n"
       "Recording and replays:\n"
       "  --record FILE    record the session, from its start, into FILE\n"

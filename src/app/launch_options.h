@@ -14,11 +14,20 @@ struct ScreenshotRequest {
   std::string path;
 };
 
+// How the window is drawn: by the GPU, or by SDL's software renderer
+// (auto: the software one when OpenGL itself runs in software).
+enum LaunchRenderer {
+  RendererAuto,
+  RendererSoftware,
+  RendererGpu,
+};
+
 struct LaunchOptions {
   // The window.
   int scale = 0;  // 0: as large as fits
   bool fullscreen = false;
   DisplayKind display = DisplayColor;
+  LaunchRenderer renderer = RendererAuto;
   // The session.
   bool headless = false;
   std::string recordPath;

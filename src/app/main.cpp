@@ -49,7 +49,10 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "tavoni: %s; not checking for a copy that runs already\n", error);
   }
   SelectDisplayKind(options.display);
-  const SdlHostOptions window = {options.scale, options.fullscreen};
+  const SdlRendererChoice renderer = options.renderer == RendererSoftware ? SdlRendererSoftware
+                                     : options.renderer == RendererGpu    ? SdlRendererGpu
+                                                                          : SdlRendererAuto;
+  const SdlHostOptions window = {options.scale, options.fullscreen, renderer};
   if (!StartSdlHost(window, error, sizeof error)) {
     std::fprintf(stderr, "tavoni: %s\n", error);
     EndSession(1);

@@ -66,6 +66,12 @@ void DriverPause() {
   }
 }
 
+void DriverVoicePlay(UBYTE voice, SWORD handle, ULONG start, ULONG size, ULONG loopStart, ULONG loopEnd,
+                     UWORD flags) {
+  VC_VoicePlay(voice, handle, start, size, loopStart, loopEnd, flags);
+  if (OpenSink && OpenSink->effectStarted) OpenSink->effectStarted();
+}
+
 MDRIVER TavoniDriver = {
     nullptr,
     "tavoni output",
@@ -94,7 +100,7 @@ MDRIVER TavoniDriver = {
     VC_VoiceGetFrequency,
     VC_VoiceSetPanning,
     VC_VoiceGetPanning,
-    VC_VoicePlay,
+    DriverVoicePlay,
     VC_VoiceStop,
     VC_VoiceStopped,
     VC_VoiceGetPosition,

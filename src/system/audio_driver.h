@@ -16,6 +16,9 @@ struct AudioSinkInterface {
   uint32_t (*wanted)();
   // Takes the bytes just mixed.
   void (*write)(const uint8_t* bytes, uint32_t count);
+  // An effect has just started: its first byte is the first that the next
+  // write hands over. May be null.
+  void (*effectStarted)();
 };
 
 // Installs the driver in the library and selects where the mixed sound

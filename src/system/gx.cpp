@@ -26,13 +26,11 @@ constexpr KindGeometry Geometry[DisplayKindCount] = {
     {"mono8", 8, 1, 240, 240 * 320, 0},
 };
 
-constexpr size_t LargestMemory = 640 * 320;
-
 struct GxState {
   DisplayKind kind;
   uint8_t open;
   uint8_t inputOpen;
-  uint8_t memory[LargestMemory];
+  uint8_t memory[LargestDisplayMemory];
 };
 
 GxState Gx = {DisplayColor, 0, 0, {}};

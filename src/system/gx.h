@@ -53,6 +53,10 @@ int GXIsDisplayOpen();
 int GXIsInputOpen();
 
 // What a host needs to show the display memory.
+// The most display memory any kind of display has (landscape: 240 rows of
+// 640 bytes, with room to spare).
+constexpr size_t LargestDisplayMemory = 640 * 320;
+
 struct DisplayMemoryView {
   DisplayKind kind;
   const uint8_t* memory;  // the whole emulated memory

@@ -8,6 +8,7 @@
 #include <ctime>
 
 #include "hosts/sdl/screen_fit.h"
+#include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
 #include "platform/shell.h"
 #include "system/gx.h"
@@ -24,7 +25,13 @@ struct SdlHostState {
   SDL_Renderer* renderer;
   SDL_Texture* texture;
   uint8_t havePicture;
+  uint8_t redraw;  // the window needs the picture drawn again
+  SdlPresentCounts counts;
   uint32_t picture[240 * 320];
+  // The display memory of the picture last uploaded.
+  DisplayKind shownKind;
+  size_t shownSize;
+  uint8_t shown[LargestDisplayMemory];
 };
 
 SdlHostState Sdl = {};
@@ -67,13 +74,30 @@ void Render() {
   SDL_RenderClear(Sdl.renderer);
   if (Sdl.havePicture) SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
   SDL_RenderPresent(Sdl.renderer);
+  Sdl.redraw = 0;
+  ++Sdl.counts.renders;
 }
 
+bool IsShown(const DisplayMemoryView& display) {
+  return Sdl.havePicture && display.memory && display.kind == Sdl.shownKind && display.size == Sdl.shownSize &&
+         std::memcmp(display.memory, Sdl.shown, display.size) == 0;
+}
+
+// Most frames of the title and the menu are the frame before: those cost
+// one compare of the display memory, and the window keeps what it shows.
 void SdlShow(const DisplayMemoryView& display) {
   if (!Sdl.texture) return;
+  if (IsShown(display)) {
+    if (Sdl.redraw) Render();
+    return;
+  }
   DecodeDisplay(display, Sdl.picture);
   SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  ++Sdl.counts.uploads;
   Sdl.havePicture = 1;
+  Sdl.shownKind = display.kind;
+  Sdl.shownSize = display.memory && display.size <= sizeof Sdl.shown ? display.size : 0;
+  if (Sdl.shownSize) std::memcpy(Sdl.shown, display.memory, Sdl.shownSize);
   Render();
 }
 
@@ -114,7 +138,7 @@ void ToggleFullscreen() {
   if (!Sdl.window) return;
   const bool full = (SDL_GetWindowFlags(Sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
   SDL_SetWindowFullscreen(Sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-  Render();
+  Sdl.redraw = 1;
 }
 
 void SdlCloseDisplay() {
@@ -127,6 +151,7 @@ void SdlCloseDisplay() {
   Sdl.renderer = nullptr;
   Sdl.window = nullptr;
   Sdl.havePicture = 0;
+  Sdl.redraw = 0;
   if (Sdl.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
   Sdl.videoOpen = 0;
 }
@@ -142,6 +167,48 @@ bool FailDisplay(const char* what) {
   std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
   SdlCloseDisplay();
   return false;
+}
+
+bool ContainsNoCase(const char* text, const char* part) {
+  const size_t length = std::strlen(part);
+  for (; *text; ++text) {
+    if (SDL_strncasecmp(text, part, length) == 0) return true;
+  }
+  return false;
+}
+
+// An OpenGL renderer whose OpenGL is drawn by the processor: every frame
+// then costs a textured rectangle drawn in software on many threads, far
+// more than SDL's own software renderer spends on the same picture.
+bool IsOpenGlInSoftware(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
+  if (ContainsNoCase(info.name, "llvmpipe") || ContainsNoCase(info.name, "softpipe") ||
+      ContainsNoCase(info.name, "swrast")) {
+    return true;
+  }
+  if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+  using GetString = const unsigned char* (*)(unsigned int);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned int GlRenderer = 0x1F01;
+  const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
+  return name && (ContainsNoCase(name, "llvmpipe") || ContainsNoCase(name, "softpipe") || ContainsNoCase(name, "swrast"));
+}
+
+// No waiting for the screen's refresh: the game keeps its own frame time.
+SDL_Renderer* OpenRenderer() {
+  // The player's own choice of SDL's renderer comes first.
+  if (SDL_getenv("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(Sdl.window, -1, 0);
+  if (Sdl.options.renderer != SdlRendererSoftware) {
+    SDL_Renderer* renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && (Sdl.options.renderer == SdlRendererGpu || !IsOpenGlInSoftware(renderer))) return renderer;
+    if (renderer) SDL_DestroyRenderer(renderer);
+  }
+  // The software renderer draws into the window's own pixels, unless the
+  // player asks otherwise: SDL would otherwise hand them to OpenGL as a
+  // texture of their own, which costs what the renderer saved.
+  if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  return SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
 }
 
 bool SdlOpenDisplay() {
@@ -173,9 +240,7 @@ bool SdlOpenDisplay() {
   if (!Sdl.window) return FailDisplay("a window");
   SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
   SetWindowIcon();
-  // No waiting for the screen's refresh: the game keeps its own frame time.
-  Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  Sdl.renderer = OpenRenderer();
   if (!Sdl.renderer) return FailDisplay("a renderer");
   Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
   if (!Sdl.texture) return FailDisplay("a texture");
@@ -207,16 +272,24 @@ void SdlPump() {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
+          case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
-            Render();
+          case SDL_WINDOWEVENT_RESTORED:
+          case SDL_WINDOWEVENT_FOCUS_GAINED:
+            Sdl.redraw = 1;
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseSdlInput();
+            Sdl.redraw = 1;
             break;
           default:
             break;
         }
+        break;
+      case SDL_AUDIODEVICEADDED:
+      case SDL_AUDIODEVICEREMOVED:
+        NoteSdlAudioDeviceEvent(event.adevice);
         break;
       case SDL_KEYDOWN:
         // The fullscreen keys reach the game as keys all the same.
@@ -228,6 +301,8 @@ void SdlPump() {
         break;
     }
   }
+  // The window's picture is repaired once, after all that arrived.
+  if (Sdl.redraw) Render();
   // A signal waits for the window, so that it is not lost during start-up.
   if (StopSignalled && FindWindow(WindowClassName, nullptr)) {
     StopSignalled = 0;
@@ -244,6 +319,7 @@ const HostInterface SdlHostInterface = {
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) {
   Sdl.options = options;
   Sdl.havePicture = 0;
+  Sdl.counts = SdlPresentCounts{};
   clock_gettime(CLOCK_MONOTONIC, &Sdl.started);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
@@ -257,6 +333,16 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   std::signal(SIGTERM, OnStopSignal);
   UseHost(&SdlHostInterface);
   return true;
+}
+
+SdlPresentCounts CurrentSdlPresentCounts() {
+  return Sdl.counts;
+}
+
+const char* CurrentSdlRendererName() {
+  SDL_RendererInfo info;
+  if (!Sdl.renderer || SDL_GetRendererInfo(Sdl.renderer, &info) != 0) return "";
+  return info.name;
 }
 
 void StopSdlHost() {

@@ -4,10 +4,22 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+// How the window's picture is drawn.
+enum SdlRendererChoice {
+  // The GPU's renderer when there is a real one; SDL's software renderer
+  // when OpenGL is itself drawn in software (Mesa's llvmpipe, softpipe,
+  // swrast) or no accelerated renderer opens.
+  SdlRendererAuto,
+  SdlRendererSoftware,
+  SdlRendererGpu,
+};
 
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
   bool fullscreen;  // start in fullscreen
+  SdlRendererChoice renderer;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the
@@ -16,3 +28,16 @@ struct SdlHostOptions {
 // why into error and returns false.
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize);
 void StopSdlHost();
+
+// What the window has done since it opened, for the tests: pictures
+// uploaded to the renderer, and frames drawn and presented (an unchanged
+// picture is neither uploaded nor drawn again, except to repair the window
+// after an expose, a resize, a fullscreen switch or a focus change).
+struct SdlPresentCounts {
+  uint32_t uploads;
+  uint32_t renders;
+};
+SdlPresentCounts CurrentSdlPresentCounts();
+// The name of the renderer in use ("software", "opengl", ...); "" while
+// the window is closed.
+const char* CurrentSdlRendererName();

@@ -52,7 +52,7 @@ void CaptureWrite(const uint8_t* bytes, uint32_t count) {
   }
 }
 
-const AudioSinkInterface CaptureSink = {"virtual", CaptureOpen, CaptureClose, CaptureWanted, CaptureWrite};
+const AudioSinkInterface CaptureSink = {"virtual", CaptureOpen, CaptureClose, CaptureWanted, CaptureWrite, nullptr};
 
 }  // namespace
 

@@ -1,0 +1,530 @@
+// Measures the windowed game as a player's machine without a GPU runs it: in
+// a virtual X server of its own (Mesa's software OpenGL behind it), the
+// processor time of the title, a run and the menu at each window size, the
+// time to the first picture with and without a sound device, the time from
+// the window's close to the end of the process, and, from the game's audio
+// trace, how long a started effect takes to reach the audio device.
+// docs/performance.md says how to run it and what it found.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct Options {
+  std::string game = "build/src/app/tavoni";
+  std::string replay = "tests/data/replays/great-chain.tvr";
+  std::string only;         // one part: cpu, start, exit, latency or underruns
+  double seconds = 20;      // of each processor-time run
+  int runs = 3;             // of each measurement; the median is reported
+  double latencyMinutes = 10;
+  double secondsPerWait = 6;  // of each underrun run
+  std::vector<std::string> gameArgs;  // passed to every start
+};
+
+Options Opt;
+std::string Folder;
+std::string DisplayName;
+Display* X = nullptr;
+pid_t Server = 0;
+
+double Now() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC, &t);
+  return t.tv_sec + t.tv_nsec / 1e9;
+}
+
+void Pause(double seconds) {
+  timespec t = {static_cast<time_t>(seconds), static_cast<long>((seconds - static_cast<time_t>(seconds)) * 1e9)};
+  nanosleep(&t, nullptr);
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+double Percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  size_t i = static_cast<size_t>(p / 100 * (v.size() - 1) + 0.5);
+  return v[std::min(i, v.size() - 1)];
+}
+
+// ---- The virtual X server ----------------------------------------------------
+
+bool StartServer() {
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return false;
+  Server = fork();
+  if (Server == 0) {
+    dup2(pipeFds[1], 3);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 2);
+    // Large enough that the default window is three times the game's size.
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+           static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  close(pipeFds[1]);
+  std::string number;
+  pollfd waiting = {pipeFds[0], POLLIN, 0};
+  const double end = Now() + 15;
+  while (number.find('\n') == std::string::npos && Now() < end) {
+    if (poll(&waiting, 1, 100) <= 0) continue;
+    char buffer[16];
+    const ssize_t n = read(pipeFds[0], buffer, sizeof buffer);
+    if (n <= 0) break;
+    number.append(buffer, static_cast<size_t>(n));
+  }
+  close(pipeFds[0]);
+  if (number.find('\n') == std::string::npos) return false;
+  DisplayName = ":" + number.substr(0, number.find('\n'));
+  X = XOpenDisplay(DisplayName.c_str());
+  // A window may go between being found and being looked at.
+  if (X) XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+  return X != nullptr;
+}
+
+void StopServer() {
+  if (X) XCloseDisplay(X);
+  if (Server > 0) {
+    kill(Server, SIGTERM);
+    waitpid(Server, nullptr, 0);
+  }
+}
+
+// ---- The game ------------------------------------------------------------------
+
+struct Game {
+  pid_t pid = 0;
+  double started = 0;
+  Window window = 0;
+};
+
+// audio: the value of SDL_AUDIODRIVER, or "none" for a machine without a
+// sound device (ALSA with no card to open).
+Game StartGame(const std::vector<std::string>& args, const std::string& audio, const std::string& trace = "") {
+  Game game;
+  const std::string runtime = Folder + "/runtime";
+  const std::string data = Folder + "/data";
+  mkdir(runtime.c_str(), 0700);
+  mkdir(data.c_str(), 0700);
+  game.started = Now();
+  game.pid = fork();
+  if (game.pid == 0) {
+    setenv("DISPLAY", DisplayName.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
+    setenv("XDG_DATA_HOME", data.c_str(), 1);
+    if (audio == "none") {
+      setenv("SDL_AUDIODRIVER", "alsa", 1);
+      setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
+    } else {
+      setenv("SDL_AUDIODRIVER", audio.c_str(), 1);
+    }
+    if (!trace.empty()) setenv("TAVONI_AUDIO_TRACE", trace.c_str(), 1);
+    const int null = open("/dev/null", O_WRONLY);
+    dup2(null, 1);
+    dup2(null, 2);
+    std::vector<std::string> all = {Opt.game};
+    all.insert(all.end(), Opt.gameArgs.begin(), Opt.gameArgs.end());
+    all.insert(all.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (std::string& a : all) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  return game;
+}
+
+bool Exited(Game& game, double timeout, int* status = nullptr) {
+  const double end = Now() + timeout;
+  for (;;) {
+    int s = 0;
+    if (waitpid(game.pid, &s, WNOHANG) == game.pid) {
+      if (status) *status = s;
+      game.pid = 0;
+      return true;
+    }
+    if (Now() >= end) return false;
+    Pause(0.001);
+  }
+}
+
+void Kill(Game& game) {
+  if (game.pid <= 0) return;
+  kill(game.pid, SIGKILL);
+  waitpid(game.pid, nullptr, 0);
+  game.pid = 0;
+}
+
+bool IsGameWindow(Window w) {
+  char* name = nullptr;
+  bool yes = false;
+  if (XFetchName(X, w, &name) && name) {
+    yes = std::strcmp(name, "tavoni") == 0;
+    XFree(name);
+  }
+  return yes;
+}
+
+Window FindWindow() {
+  Window root = DefaultRootWindow(X);
+  Window parent = 0;
+  Window* children = nullptr;
+  unsigned int count = 0;
+  Window found = 0;
+  if (!XQueryTree(X, root, &root, &parent, &children, &count)) return 0;
+  for (unsigned int i = 0; i < count && !found; ++i) {
+    XWindowAttributes a;
+    if (XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable && IsGameWindow(children[i])) {
+      found = children[i];
+    }
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+bool WaitForWindow(Game& game, double timeout) {
+  const double end = Now() + timeout;
+  while (Now() < end) {
+    game.window = FindWindow();
+    if (game.window) return true;
+    Pause(0.002);
+  }
+  return false;
+}
+
+// Anything but black in the window.
+bool ShowsAPicture(Window w) {
+  XWindowAttributes a;
+  bool lit = false;
+  if (XGetWindowAttributes(X, w, &a)) {
+    XImage* image = XGetImage(X, w, 0, 0, a.width, a.height, AllPlanes, ZPixmap);
+    if (image) {
+      for (int y = 0; y < a.height && !lit; y += 2) {
+        for (int x = 0; x < a.width && !lit; ++x) lit = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+      }
+      XDestroyImage(image);
+    }
+  }
+  return lit;
+}
+
+// What a window manager sends when the player closes the window.
+void CloseWindow(Window w) {
+  XEvent event = {};
+  event.xclient.type = ClientMessage;
+  event.xclient.window = w;
+  event.xclient.message_type = XInternAtom(X, "WM_PROTOCOLS", False);
+  event.xclient.format = 32;
+  event.xclient.data.l[0] = static_cast<long>(XInternAtom(X, "WM_DELETE_WINDOW", False));
+  event.xclient.data.l[1] = CurrentTime;
+  XSendEvent(X, w, False, NoEventMask, &event);
+  XFlush(X);
+}
+
+// The processor time of the process, all its threads, in seconds.
+double ProcessorTime(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/stat";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return 0;
+  char text[2048] = {};
+  const size_t n = std::fread(text, 1, sizeof text - 1, f);
+  std::fclose(f);
+  text[n] = 0;
+  const char* p = std::strrchr(text, ')');
+  if (!p) return 0;
+  unsigned long long utime = 0;
+  unsigned long long stime = 0;
+  // Fields 3 on; utime and stime are fields 14 and 15.
+  std::sscanf(p + 2, "%*c %*d %*d %*d %*d %*d %*u %*u %*u %*u %*u %llu %llu", &utime, &stime);
+  return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
+}
+
+void Tool(const std::string& command) {
+  const std::string line = "DISPLAY=" + DisplayName + " " + command + " >/dev/null 2>&1";
+  if (std::system(line.c_str()) != 0) std::fprintf(stderr, "desktop_bench: '%s' failed\n", command.c_str());
+}
+
+void OpenMenu(const Game& game) {
+  XWindowAttributes a;
+  XGetWindowAttributes(X, game.window, &a);
+  int x = 0;
+  int y = 0;
+  Window child;
+  XTranslateCoordinates(X, game.window, DefaultRootWindow(X), a.width / 2, a.height / 2, &x, &y, &child);
+  // The keys go to the window under the pointer.
+  Tool("xdotool mousemove --sync " + std::to_string(x) + " " + std::to_string(y));
+  Tool("xdotool keydown Escape sleep 0.12 keyup Escape");
+}
+
+// ---- The measurements ----------------------------------------------------------
+
+// Percent of a core over the measured stretch, after a settling second.
+double CpuRun(const std::string& what, int scale) {
+  std::vector<std::string> args = {"--scale", std::to_string(scale)};
+  if (what == "play") args.insert(args.end(), {"--replay", Opt.replay});
+  Game game = StartGame(args, "dummy");
+  if (!WaitForWindow(game, 20)) {
+    Kill(game);
+    return -1;
+  }
+  Pause(1);
+  game.window = FindWindow();
+  if (what == "menu") OpenMenu(game);
+  Pause(1);
+  const double t0 = Now();
+  const double c0 = ProcessorTime(game.pid);
+  Pause(Opt.seconds);
+  const double c1 = ProcessorTime(game.pid);
+  const double t1 = Now();
+  CloseWindow(game.window);
+  if (!Exited(game, 10)) Kill(game);
+  return 100 * (c1 - c0) / (t1 - t0);
+}
+
+void MeasureCpu() {
+  std::printf("Processor time, %% of one core (median of %d runs of %.0f s):\n", Opt.runs, Opt.seconds);
+  std::printf("  %-6s %8s %8s %8s\n", "", "x1", "x2", "x3");
+  for (const char* what : {"title", "play", "menu"}) {
+    std::printf("  %-6s", what);
+    for (int scale = 1; scale <= 3; ++scale) {
+      std::vector<double> runs;
+      for (int i = 0; i < Opt.runs; ++i) runs.push_back(CpuRun(what, scale));
+      std::printf(" %8.2f", Median(runs));
+      std::fflush(stdout);
+    }
+    std::printf("\n");
+  }
+}
+
+// Seconds from the start of the process to the first picture that is not
+// all black; -1 when none came within 10 s.
+double FirstPicture(const std::string& audio) {
+  Game game = StartGame({}, audio);
+  double seen = -1;
+  const double end = Now() + 10;
+  while (Now() < end) {
+    // Looked for every time: SDL may make the window again for OpenGL.
+    game.window = FindWindow();
+    if (game.window && ShowsAPicture(game.window)) {
+      seen = Now() - game.started;
+      break;
+    }
+    Pause(0.002);
+  }
+  if (game.window) CloseWindow(game.window);
+  int status = 0;
+  if (!Exited(game, 10, &status)) Kill(game);
+  if (seen < 0) std::fprintf(stderr, "desktop_bench: no picture (window %s, exit status %d)\n", game.window ? "found" : "not found", status);
+  return seen;
+}
+
+void MeasureStart() {
+  std::printf("First picture after start, s (median of %d):\n", Opt.runs);
+  for (const char* audio : {"dummy", "none"}) {
+    std::vector<double> runs;
+    for (int i = 0; i < Opt.runs; ++i) runs.push_back(FirstPicture(audio));
+    std::printf("  %-28s %.3f (runs:", std::strcmp(audio, "none") ? "with a sound device (dummy)" : "without a sound device",
+                Median(runs));
+    for (double r : runs) std::printf(" %.3f", r);
+    std::printf(")\n");
+  }
+}
+
+double ExitTime(const std::string& audio) {
+  Game game = StartGame({}, audio);
+  if (!WaitForWindow(game, 20)) {
+    Kill(game);
+    return -1;
+  }
+  Pause(2);
+  game.window = FindWindow();
+  const double closed = Now();
+  CloseWindow(game.window);
+  if (!Exited(game, 20)) {
+    Kill(game);
+    return -1;
+  }
+  return Now() - closed;
+}
+
+void MeasureExit() {
+  std::printf("Window closed to process ended, s (median of %d):\n", Opt.runs);
+  for (const char* audio : {"dummy", "none"}) {
+    std::vector<double> runs;
+    for (int i = 0; i < Opt.runs; ++i) runs.push_back(ExitTime(audio));
+    std::printf("  %-28s %.3f (runs:", std::strcmp(audio, "none") ? "with a sound device (dummy)" : "without a sound device",
+                Median(runs));
+    for (double r : runs) std::printf(" %.3f", r);
+    std::printf(")\n");
+  }
+}
+
+// ---- The audio trace -------------------------------------------------------------
+
+// The game's trace (TAVONI_AUDIO_TRACE), one event a line:
+//   S time position    an effect started; its first byte is stream byte `position`
+//   H time from count short   the device took bytes [from, from + count), `short`
+//                             of them missing (the output ran dry)
+// Times are CLOCK_MONOTONIC seconds.
+struct Trace {
+  std::vector<double> latencies;  // ms
+  uint64_t handOvers = 0;
+  uint64_t underruns = 0;
+  uint64_t effects = 0;
+};
+
+void ReadTrace(const std::string& path, Trace* trace) {
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return;
+  struct Start {
+    double time;
+    uint64_t position;
+  };
+  std::vector<Start> pending;
+  char line[256];
+  while (std::fgets(line, sizeof line, f)) {
+    double t = 0;
+    unsigned long long a = 0;
+    unsigned long long b = 0;
+    unsigned long long c = 0;
+    if (line[0] == 'S' && std::sscanf(line + 1, "%lf %llu", &t, &a) == 2) {
+      pending.push_back({t, a});
+      ++trace->effects;
+    } else if (line[0] == 'H' && std::sscanf(line + 1, "%lf %llu %llu %llu", &t, &a, &b, &c) == 4) {
+      ++trace->handOvers;
+      if (c) ++trace->underruns;
+      const uint64_t end = a + b - c;  // the bytes that were there
+      size_t kept = 0;
+      for (const Start& s : pending) {
+        if (s.position < end) trace->latencies.push_back(1000 * (t - s.time));
+        else pending[kept++] = s;
+      }
+      pending.resize(kept);
+    }
+  }
+  std::fclose(f);
+}
+
+void MeasureLatency() {
+  std::printf("Effect start to the audio device, SDL's dummy driver, %.0f min of replays at the default wait:\n",
+              Opt.latencyMinutes);
+  Trace all;
+  const double end = Now() + Opt.latencyMinutes * 60;
+  int replays = 0;
+  while (Now() < end) {
+    const std::string path = Folder + "/trace-" + std::to_string(replays) + ".txt";
+    Game game = StartGame({"--scale", "1", "--replay", Opt.replay}, "dummy", path);
+    if (!Exited(game, 600)) Kill(game);
+    ReadTrace(path, &all);
+    ++replays;
+  }
+  std::printf("  %d replays, %llu effects, %llu hand-overs\n", replays, static_cast<unsigned long long>(all.effects),
+              static_cast<unsigned long long>(all.handOvers));
+  std::printf("  median %.1f ms, 99th percentile %.1f ms, largest %.1f ms, underruns %llu\n",
+              Median(all.latencies), Percentile(all.latencies, 99),
+              all.latencies.empty() ? 0 : *std::max_element(all.latencies.begin(), all.latencies.end()),
+              static_cast<unsigned long long>(all.underruns));
+}
+
+void MeasureUnderruns() {
+  std::printf("Underruns at each wait (title screen, %.0f s each, SDL's dummy driver):\n", Opt.secondsPerWait);
+  uint64_t total = 0;
+  for (int wait = 1; wait <= 30; ++wait) {
+    // The settings file: the wait, and the checksum (wait + high score).
+    uint8_t bytes[44] = {};
+    bytes[0] = static_cast<uint8_t>(wait);
+    bytes[4] = static_cast<uint8_t>(wait);
+    const uint8_t keys[] = {0x26, 0x27, 0x28, 0x25, 0xC1, 0xC2, 0xC3, 0xC4};
+    for (int i = 0; i < 8; ++i) bytes[8 + 4 * i] = keys[i];
+    bytes[40] = 1;
+    const std::string settings = Folder + "/wait.sav";
+    FILE* f = std::fopen(settings.c_str(), "wb");
+    std::fwrite(bytes, 1, sizeof bytes, f);
+    std::fclose(f);
+    const std::string path = Folder + "/wait-" + std::to_string(wait) + ".txt";
+    Game game = StartGame({"--scale", "1", "--settings", settings}, "dummy", path);
+    if (WaitForWindow(game, 20)) {
+      Pause(Opt.secondsPerWait);
+      CloseWindow(game.window);
+    }
+    if (!Exited(game, 10)) Kill(game);
+    Trace trace;
+    ReadTrace(path, &trace);
+    total += trace.underruns;
+    std::printf("  wait %2d: %llu of %llu hand-overs short\n", wait, static_cast<unsigned long long>(trace.underruns),
+                static_cast<unsigned long long>(trace.handOvers));
+    std::fflush(stdout);
+  }
+  std::printf("  in all: %llu\n", static_cast<unsigned long long>(total));
+}
+
+void Usage() {
+  std::puts(
+      "Usage: tavoni-desktop-bench [--game PATH] [--replay FILE] [--only PART] [--seconds S]\n"
+      "                            [--runs N] [--latency-minutes M] [--seconds-per-wait S] [-- GAME-ARGS]\n"
+      "PART: cpu, start, exit, latency or underruns (default: all of them)");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string a = argv[i];
+    const bool more = i + 1 < argc;
+    if (a == "--game" && more) Opt.game = argv[++i];
+    else if (a == "--replay" && more) Opt.replay = argv[++i];
+    else if (a == "--only" && more) Opt.only = argv[++i];
+    else if (a == "--seconds" && more) Opt.seconds = std::atof(argv[++i]);
+    else if (a == "--runs" && more) Opt.runs = std::atoi(argv[++i]);
+    else if (a == "--latency-minutes" && more) Opt.latencyMinutes = std::atof(argv[++i]);
+    else if (a == "--seconds-per-wait" && more) Opt.secondsPerWait = std::atof(argv[++i]);
+    else if (a == "--") {
+      Opt.gameArgs.assign(argv + i + 1, argv + argc);
+      break;
+    } else {
+      Usage();
+      return a == "--help" ? 0 : 2;
+    }
+  }
+  if (access(Opt.game.c_str(), X_OK) != 0) {
+    std::fprintf(stderr, "desktop_bench: no game at %s (--game PATH)\n", Opt.game.c_str());
+    return 2;
+  }
+  char pattern[] = "/tmp/tavoni-desktop-bench-XXXXXX";
+  if (!mkdtemp(pattern)) return 1;
+  Folder = pattern;
+  if (!StartServer()) {
+    std::fprintf(stderr, "desktop_bench: cannot start Xvfb\n");
+    return 1;
+  }
+  const bool all = Opt.only.empty();
+  if (all || Opt.only == "cpu") MeasureCpu();
+  if (all || Opt.only == "start") MeasureStart();
+  if (all || Opt.only == "exit") MeasureExit();
+  if (all || Opt.only == "latency") MeasureLatency();
+  if (all || Opt.only == "underruns") MeasureUnderruns();
+  StopServer();
+  std::system(("rm -rf " + Folder).c_str());
+  return 0;
+}
