@@ -59,6 +59,9 @@ TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
       {{"--headless", "--frames", "5", "--screenshot", "5:"}, "--screenshot takes"},
       {{"--headless", "--frames", "5", "--scale", "2"}, "--scale is for the window"},
       {{"--headless", "--frames", "5", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--headless", "--frames", "5", "--renderer", "software"}, "--renderer is for the window"},
+      {{"--renderer", "opengl"}, "--renderer takes auto, software or gpu"},
+      {{"--renderer"}, "--renderer takes"},
       {{"--record"}, "--record needs a file"},
       {{"--state="}, "--state needs a file"},
       {{"--replays", "a"}, "unknown option"},
@@ -68,5 +71,24 @@ TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
     std::string error;
     EXPECT_EQ(Parse(c.args, &o, &error), LaunchBadUsage) << c.args[0];
     EXPECT_NE(error.find(c.reason), std::string::npos) << c.args[0] << ": " << error;
+  }
+}
+
+TEST(ReplayOptions, TheWindowsRendererIsChosenByName) {
+  const struct {
+    std::vector<std::string> args;
+    LaunchRenderer renderer;
+  } cases[] = {
+      {{}, RendererAuto},
+      {{"--renderer", "auto"}, RendererAuto},
+      {{"--renderer", "software"}, RendererSoftware},
+      {{"--renderer=gpu"}, RendererGpu},
+      {{"--renderer", "gpu", "--renderer", "software"}, RendererSoftware},
+  };
+  for (const auto& c : cases) {
+    LaunchOptions o;
+    std::string error;
+    ASSERT_EQ(Parse(c.args, &o, &error), LaunchRun) << error;
+    EXPECT_EQ(o.renderer, c.renderer) << (c.args.empty() ? "(none)" : c.args.back());
   }
 }

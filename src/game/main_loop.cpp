@@ -169,8 +169,10 @@ bool MainLoopFrame(FrameWait wait) {
   RunFrame();
   DrawMenuIcon();
   PresentAndPump();
-  if (wait == WithFrameWait) WaitForFrameTime();
+  // Mixed before the wait, not after it: the effects this frame started
+  // reach the output a whole frame delay sooner.
   UpdateSound();
+  if (wait == WithFrameWait) WaitForFrameTime();
   if (IsQuitRequested()) GameState = Quit;
   return GameState != Quit;
 }

@@ -58,8 +58,8 @@ enum FrameWait : uint8_t {
   WithFrameWait = 1,
 };
 
-// One frame: RunFrame, the menu icon, the present and drain, the frame wait
-// when asked for, and the sound's next mix. Returns false once the game is
+// One frame: RunFrame, the menu icon, the present and drain, the sound's
+// next mix, and the frame wait when asked for. Returns false once the game is
 // to end ("Quit", or a request from outside).
 bool MainLoopFrame(FrameWait wait);
 

@@ -33,7 +33,11 @@ struct Options {
   int runs = 3;             // of each measurement; the median is reported
   double latencyMinutes = 10;
   double secondsPerWait = 6;  // of each underrun run
+  bool keep = false;  // keep the traces and logs
+  int firstWait = 1;
+  int lastWait = 30;
   std::vector<std::string> gameArgs;  // passed to every start
+  std::string gameLog = "/dev/null";  // where the games' output goes
 };
 
 Options Opt;
@@ -140,9 +144,9 @@ Game StartGame(const std::vector<std::string>& args, const std::string& audio, c
       setenv("SDL_AUDIODRIVER", audio.c_str(), 1);
     }
     if (!trace.empty()) setenv("TAVONI_AUDIO_TRACE", trace.c_str(), 1);
-    const int null = open("/dev/null", O_WRONLY);
-    dup2(null, 1);
-    dup2(null, 2);
+    const int log = open(Opt.gameLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+    dup2(log, 1);
+    dup2(log, 2);
     std::vector<std::string> all = {Opt.game};
     all.insert(all.end(), Opt.gameArgs.begin(), Opt.gameArgs.end());
     all.insert(all.end(), args.begin(), args.end());
@@ -351,8 +355,10 @@ void MeasureStart() {
   }
 }
 
-double ExitTime(const std::string& audio) {
-  Game game = StartGame({}, audio);
+double ExitTime(const std::string& audio, bool playing) {
+  std::vector<std::string> args;
+  if (playing) args = {"--replay", Opt.replay};
+  Game game = StartGame(args, audio);
   if (!WaitForWindow(game, 20)) {
     Kill(game);
     return -1;
@@ -371,12 +377,15 @@ double ExitTime(const std::string& audio) {
 void MeasureExit() {
   std::printf("Window closed to process ended, s (median of %d):\n", Opt.runs);
   for (const char* audio : {"dummy", "none"}) {
+    for (bool playing : {false, true}) {
     std::vector<double> runs;
-    for (int i = 0; i < Opt.runs; ++i) runs.push_back(ExitTime(audio));
-    std::printf("  %-28s %.3f (runs:", std::strcmp(audio, "none") ? "with a sound device (dummy)" : "without a sound device",
-                Median(runs));
+    for (int i = 0; i < Opt.runs; ++i) runs.push_back(ExitTime(audio, playing));
+    std::printf("  %-28s %-6s %.3f (runs:",
+                std::strcmp(audio, "none") ? "with a sound device (dummy)" : "without a sound device",
+                playing ? "play" : "title", Median(runs));
     for (double r : runs) std::printf(" %.3f", r);
     std::printf(")\n");
+    }
   }
 }
 
@@ -450,7 +459,7 @@ void MeasureLatency() {
 void MeasureUnderruns() {
   std::printf("Underruns at each wait (title screen, %.0f s each, SDL's dummy driver):\n", Opt.secondsPerWait);
   uint64_t total = 0;
-  for (int wait = 1; wait <= 30; ++wait) {
+  for (int wait = Opt.firstWait; wait <= Opt.lastWait; ++wait) {
     // The settings file: the wait, and the checksum (wait + high score).
     uint8_t bytes[44] = {};
     bytes[0] = static_cast<uint8_t>(wait);
@@ -464,11 +473,16 @@ void MeasureUnderruns() {
     std::fclose(f);
     const std::string path = Folder + "/wait-" + std::to_string(wait) + ".txt";
     Game game = StartGame({"--scale", "1", "--settings", settings}, "dummy", path);
-    if (WaitForWindow(game, 20)) {
+    const bool found = WaitForWindow(game, 20);
+    if (found) {
       Pause(Opt.secondsPerWait);
+      game.window = FindWindow();
       CloseWindow(game.window);
     }
-    if (!Exited(game, 10)) Kill(game);
+    int status = 0;
+    const bool exited = Exited(game, 10, &status);
+    if (!exited) Kill(game);
+    if (!found || !exited) std::printf("  (wait %d: window %s, %s)\n", wait, found ? "found" : "not found", exited ? "ended" : "killed");
     Trace trace;
     ReadTrace(path, &trace);
     total += trace.underruns;
@@ -482,7 +496,8 @@ void MeasureUnderruns() {
 void Usage() {
   std::puts(
       "Usage: tavoni-desktop-bench [--game PATH] [--replay FILE] [--only PART] [--seconds S]\n"
-      "                            [--runs N] [--latency-minutes M] [--seconds-per-wait S] [-- GAME-ARGS]\n"
+      "                            [--runs N] [--latency-minutes M] [--seconds-per-wait S]\n"
+      "                            [--waits FROM:TO] [--game-log FILE] [--keep] [-- GAME-ARGS]\n"
       "PART: cpu, start, exit, latency or underruns (default: all of them)");
 }
 
@@ -499,6 +514,9 @@ int main(int argc, char** argv) {
     else if (a == "--runs" && more) Opt.runs = std::atoi(argv[++i]);
     else if (a == "--latency-minutes" && more) Opt.latencyMinutes = std::atof(argv[++i]);
     else if (a == "--seconds-per-wait" && more) Opt.secondsPerWait = std::atof(argv[++i]);
+    else if (a == "--game-log" && more) Opt.gameLog = argv[++i];
+    else if (a == "--keep") Opt.keep = true;
+    else if (a == "--waits" && more) std::sscanf(argv[++i], "%d:%d", &Opt.firstWait, &Opt.lastWait);
     else if (a == "--") {
       Opt.gameArgs.assign(argv + i + 1, argv + argc);
       break;
@@ -525,6 +543,7 @@ int main(int argc, char** argv) {
   if (all || Opt.only == "latency") MeasureLatency();
   if (all || Opt.only == "underruns") MeasureUnderruns();
   StopServer();
-  std::system(("rm -rf " + Folder).c_str());
+  if (Opt.keep) std::printf("The traces are in %s\n", Folder.c_str());
+  else std::system(("rm -rf " + Folder).c_str());
   return 0;
 }

@@ -44,7 +44,7 @@ uint8_t Ring[RingBytes];
 // latency figures of docs/performance.md. Kept in memory, written at the end.
 
 struct TraceEvent {
-  char kind;  // 'S': an effect started; 'H': the device took bytes
+  char kind;  // 'S': an effect started; 'H': the device took bytes; 'U': an update
   double time;
   uint64_t from;
   uint32_t count;
@@ -77,6 +77,9 @@ void WriteTrace() {
     const TraceEvent& e = Trace[i];
     if (e.kind == 'S') {
       std::fprintf(out, "S %.6f %llu\n", e.time, static_cast<unsigned long long>(e.from));
+    } else if (e.kind == 'U') {
+      // The bytes the ring held, and the bytes asked for.
+      std::fprintf(out, "U %.6f %llu %u\n", e.time, static_cast<unsigned long long>(e.from), e.count);
     } else {
       std::fprintf(out, "H %.6f %llu %u %u\n", e.time, static_cast<unsigned long long>(e.from), e.count, e.missing);
     }
@@ -185,7 +188,9 @@ uint32_t SinkWanted() {
   const uint32_t aheadMs = longest + Audio.bufferMs + SdlAudioMarginMs;
   const uint32_t target = aheadMs * Audio.rate / 1000;
   const uint64_t held = Audio.written.load(std::memory_order_relaxed) - Audio.taken.load(std::memory_order_acquire);
-  return target > held ? static_cast<uint32_t>(target - held) : 0;
+  const uint32_t wanted = target > held ? static_cast<uint32_t>(target - held) : 0;
+  Note('U', held, wanted, 0);
+  return wanted;
 }
 
 void SinkWrite(const uint8_t* bytes, uint32_t count) {

@@ -32,6 +32,6 @@ constexpr uint32_t SdlAudioFirstGapMs = 64;
 constexpr uint32_t SdlAudioGapCount = 32;
 constexpr uint32_t SdlAudioLongestGapMs = 250;
 // Sample frames of the device's buffer.
-constexpr uint16_t SdlAudioBufferSamples = 256;
+constexpr uint16_t SdlAudioBufferSamples = 128;
 // The least time between two tries to open a device while there is none.
 constexpr uint32_t SdlAudioRetryMs = 1000;

@@ -235,8 +235,17 @@ bool SdlOpenDisplay() {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
-                                320 * scale, flags);
+  // A window that may get an OpenGL renderer is made for OpenGL at once:
+  // SDL would otherwise make it a second time when the renderer opens.
+  const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;
+  if (mayUseOpenGl) {
+    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
+                                  320 * scale, flags | SDL_WINDOW_OPENGL);
+  }
+  if (!Sdl.window) {
+    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
+                                  320 * scale, flags);
+  }
   if (!Sdl.window) return FailDisplay("a window");
   SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
   SetWindowIcon();
