@@ -16,7 +16,7 @@
 
 namespace {
 
-// Passes the mixed bytes on to the SDL queue and keeps a copy of them.
+// Passes the mixed bytes on to the SDL output and keeps a copy of them.
 struct AudioTap {
   const AudioSinkInterface* inner;
   std::vector<uint8_t> mixed;

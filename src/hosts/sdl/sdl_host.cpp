@@ -171,10 +171,15 @@ bool FailDisplay(const char* what) {
 
 bool ContainsNoCase(const char* text, const char* part) {
   const size_t length = std::strlen(part);
-  for (; *text; ++text) {
+  for (; text && *text; ++text) {
     if (SDL_strncasecmp(text, part, length) == 0) return true;
   }
   return false;
+}
+
+// Mesa's OpenGL drivers that draw on the processor.
+bool NamesSoftwareOpenGl(const char* name) {
+  return ContainsNoCase(name, "llvmpipe") || ContainsNoCase(name, "softpipe") || ContainsNoCase(name, "swrast");
 }
 
 // An OpenGL renderer whose OpenGL is drawn by the processor: every frame
@@ -183,16 +188,13 @@ bool ContainsNoCase(const char* text, const char* part) {
 bool IsOpenGlInSoftware(SDL_Renderer* renderer) {
   SDL_RendererInfo info;
   if (SDL_GetRendererInfo(renderer, &info) != 0) return false;
-  if (ContainsNoCase(info.name, "llvmpipe") || ContainsNoCase(info.name, "softpipe") ||
-      ContainsNoCase(info.name, "swrast")) {
-    return true;
-  }
+  if (NamesSoftwareOpenGl(info.name)) return true;
   if (SDL_strncasecmp(info.name, "opengl", 6) != 0) return false;
+  // The renderer's context is current: OpenGL says whose it is.
   using GetString = const unsigned char* (*)(unsigned int);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
   const unsigned int GlRenderer = 0x1F01;
-  const char* name = getString ? reinterpret_cast<const char*>(getString(GlRenderer)) : nullptr;
-  return name && (ContainsNoCase(name, "llvmpipe") || ContainsNoCase(name, "softpipe") || ContainsNoCase(name, "swrast"));
+  return getString && NamesSoftwareOpenGl(reinterpret_cast<const char*>(getString(GlRenderer)));
 }
 
 // No waiting for the screen's refresh: the game keeps its own frame time.
