@@ -45,6 +45,14 @@ std::string Folder;
 std::string DisplayName;
 Display* X = nullptr;
 pid_t Server = 0;
+volatile pid_t Running = 0;  // the game being measured
+
+// Stopped from outside: the game and the server go too.
+void OnStop(int) {
+  if (Running > 0) kill(Running, SIGKILL);
+  if (Server > 0) kill(Server, SIGTERM);
+  _exit(1);
+}
 
 double Now() {
   timespec t;
@@ -156,6 +164,7 @@ Game StartGame(const std::vector<std::string>& args, const std::string& audio, c
     execv(argv[0], argv.data());
     _exit(127);
   }
+  Running = game.pid;
   return game;
 }
 
@@ -166,6 +175,7 @@ bool Exited(Game& game, double timeout, int* status = nullptr) {
     if (waitpid(game.pid, &s, WNOHANG) == game.pid) {
       if (status) *status = s;
       game.pid = 0;
+      Running = 0;
       return true;
     }
     if (Now() >= end) return false;
@@ -178,6 +188,7 @@ void Kill(Game& game) {
   kill(game.pid, SIGKILL);
   waitpid(game.pid, nullptr, 0);
   game.pid = 0;
+  Running = 0;
 }
 
 bool IsGameWindow(Window w) {
@@ -445,8 +456,13 @@ void MeasureLatency() {
     const std::string path = Folder + "/trace-" + std::to_string(replays) + ".txt";
     Game game = StartGame({"--scale", "1", "--replay", Opt.replay}, "dummy", path);
     if (!Exited(game, 600)) Kill(game);
+    const uint64_t before = all.handOvers;
     ReadTrace(path, &all);
     ++replays;
+    if (all.handOvers == before) {
+      std::fprintf(stderr, "desktop_bench: the replay left no trace (see --game-log)\n");
+      break;
+    }
   }
   std::printf("  %d replays, %llu effects, %llu hand-overs\n", replays, static_cast<unsigned long long>(all.effects),
               static_cast<unsigned long long>(all.handOvers));
@@ -525,10 +541,23 @@ int main(int argc, char** argv) {
       return a == "--help" ? 0 : 2;
     }
   }
-  if (access(Opt.game.c_str(), X_OK) != 0) {
+  // The games run in folders of their own: every path is made absolute.
+  char* game = realpath(Opt.game.c_str(), nullptr);
+  char* replay = realpath(Opt.replay.c_str(), nullptr);
+  if (!game || access(game, X_OK) != 0) {
     std::fprintf(stderr, "desktop_bench: no game at %s (--game PATH)\n", Opt.game.c_str());
     return 2;
   }
+  if (!replay) {
+    std::fprintf(stderr, "desktop_bench: no replay at %s (--replay FILE)\n", Opt.replay.c_str());
+    return 2;
+  }
+  Opt.game = game;
+  Opt.replay = replay;
+  std::free(game);
+  std::free(replay);
+  signal(SIGINT, OnStop);
+  signal(SIGTERM, OnStop);
   char pattern[] = "/tmp/tavoni-desktop-bench-XXXXXX";
   if (!mkdtemp(pattern)) return 1;
   Folder = pattern;
