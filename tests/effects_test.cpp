@@ -317,7 +317,7 @@ TEST_F(EffectsTest, TheChainFallsToZeroSeventeenFramesAfterTheLastPopup) {
 }
 
 TEST_F(EffectsTest, APopupShowsForSixteenFrames) {
-  if (!SheetHasPicture(3 * 8, 72, 8, 8)) GTEST_SKIP() << "this sheet has no popup pictures";
+  ASSERT_TRUE(SheetHasPicture(3 * 8, 72, 8, 8)) << "the sheet has no popup pictures";
   SpawnPopup(96, 196, 4);  // shows 40 at (100, 200)
   for (int frame = 0; frame < 17; ++frame) {
     FillRectBlack(BackBuffer, 0, 16, 240, 304);
@@ -331,7 +331,7 @@ TEST_F(EffectsTest, APopupShowsForSixteenFrames) {
 }
 
 TEST_F(EffectsTest, AShotIsDrawnOpaqueWhereItMoved) {
-  if (!SheetHasPicture(240, 0, 4, 4)) GTEST_SKIP() << "this sheet has no shot picture";
+  ASSERT_TRUE(SheetHasPicture(240, 0, 4, 4)) << "the sheet has no shot picture";
   PlayerX = 200;
   PlayerY = 200;
   ShotTable.Active[0] = 1;
