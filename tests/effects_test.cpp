@@ -1,6 +1,8 @@
 // Shots, debris fragments and score popups.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/bird.h"
 #include "game/effects.h"
 #include "game/items.h"
@@ -327,6 +329,20 @@ TEST_F(EffectsTest, APopupShowsForSixteenFrames) {
     } else {
       EXPECT_TRUE(ScreenIsBlack(100, 200, 8, 8)) << frame;
     }
+  }
+}
+
+// Each value has its own picture: value v (10 v points) is the v-th cell of
+// the popup row.
+TEST_F(EffectsTest, EveryPopupValueShowsItsOwnCell) {
+  for (int32_t value = 1; value <= 32; ++value) {
+    const int32_t cellX = (value - 1) * 8;
+    ASSERT_TRUE(SheetHasPicture(cellX, 72, 8, 8)) << "the sheet has no popup picture for " << value;
+    std::memset(PopupTable.Life, 0, sizeof PopupTable.Life);
+    SpawnPopup(56, 96, value);  // shows at (60, 100)
+    FillRectBlack(BackBuffer, 0, 16, 240, 304);
+    UpdatePopups();
+    EXPECT_TRUE(ShowsSheetCell(60, 100, cellX, 72, 8, 8)) << value;
   }
 }
 
