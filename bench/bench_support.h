@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/gx.h"
+#include "system/gx.h"
 
 // Puts the system layer, the shell and the game back to process start, with
 // the virtual host, a cleared BackBuffer and an open display of the kind.

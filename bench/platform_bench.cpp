@@ -9,11 +9,11 @@
 #include <ctime>
 #include <vector>
 
-#include "platform/gx.h"
-#include "platform/sdl_host.h"
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "system/gx.h"
+#include "system/system.h"
 
 namespace {
 

@@ -3,9 +3,9 @@
 // device, as `tavoni --headless --replay FILE` runs it.
 #include <string>
 
+#include "app/session_runner.h"
 #include "bench_support.h"
-#include "platform/session_runner.h"
-#include "platform/virtual_host.h"
+#include "hosts/virtual/virtual_host.h"
 
 namespace {
 

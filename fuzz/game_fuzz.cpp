@@ -12,15 +12,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/win_main.h"
 #include "fuzz_support.h"
-#include "game_invariants.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
-#include "platform/gx.h"
+#include "game_invariants.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
+#include "system/gx.h"
+#include "system/system.h"
 
 namespace {
 

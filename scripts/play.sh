@@ -7,4 +7,4 @@ cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DTAVONI_BUILD_TESTS=OFF
 cmake --build build -j "$(nproc)"
-exec ./build/src/platform/tavoni "$@"
+exec ./build/src/app/tavoni "$@"

@@ -4,9 +4,9 @@
 
 #include "game/game_reset.h"
 #include "gfx/blitter.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "system/system.h"
 
 namespace {
 

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/system.h"
 #include "settings/settings.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

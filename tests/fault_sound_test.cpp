@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "game/creatures.h"
-#include "platform/system.h"
-#include "platform/virtual_audio.h"
-#include "platform/virtual_host.h"
+#include "hosts/virtual/virtual_audio.h"
+#include "hosts/virtual/virtual_host.h"
 #include "settings/settings.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

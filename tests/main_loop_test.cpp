@@ -10,10 +10,10 @@
 #include "game/random.h"
 #include "game/screens.h"
 #include "gfx/blitter.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {
@@ -290,6 +290,9 @@ TEST(AsyncKeyState, APressBetweenTwoQueriesIsNotLost) {
   VirtualKey(VK_RIGHT, true);
   EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8001);
   EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);  // held, no new press
+  // A key-down of a key that is held (a repeat) is no new press either.
+  VirtualKey(VK_RIGHT, true);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);
   // Each key keeps its own "pressed since" bit.
   VirtualKey(VK_LEFT, true);
   VirtualKey(VK_LEFT, false);

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/gx.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "system/gx.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

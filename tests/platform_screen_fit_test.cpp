@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/screen_fit.h"
+#include "hosts/sdl/screen_fit.h"
 
 TEST(ScreenFit, ThePictureIsTheLargestWholeMultipleThatFitsCentred) {
   const struct {

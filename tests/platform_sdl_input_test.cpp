@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "platform/sdl_input.h"
+#include "hosts/sdl/sdl_input.h"
 #include "platform/shell.h"
-#include "platform/system.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
+#include "app/win_main.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
-#include "platform/gx.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "system/gx.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "gfx/blitter.h"
-#include "platform/gx.h"
 #include "platform/shell.h"
+#include "system/gx.h"
 #include "test_support.h"
 
 namespace {

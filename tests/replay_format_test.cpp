@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/replay_format.h"
+#include "app/replay_format.h"
 #include "test_support.h"
 
 namespace {

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "game/main_loop.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
+#include "hosts/virtual/virtual_host.h"
 #include "settings/settings.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {

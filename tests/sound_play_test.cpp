@@ -7,8 +7,8 @@
 
 #include "game/main_loop.h"
 #include "game/screens.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
 #include "sound_test_helpers.h"
 

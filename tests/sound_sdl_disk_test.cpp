@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/audio_driver.h"
-#include "platform/sdl_audio.h"
+#include "hosts/sdl/sdl_audio.h"
 #include "sound_test_helpers.h"
+#include "system/audio_driver.h"
 
 namespace {
 

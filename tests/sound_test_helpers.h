@@ -10,11 +10,11 @@
 #include <initializer_list>
 #include <vector>
 
-#include "platform/system.h"
-#include "platform/virtual_audio.h"
+#include "hosts/virtual/virtual_audio.h"
 #include "sound/sound.h"
 #include "sound/sound_bank.h"
 #include "sound/sound_load.h"
+#include "system/system.h"
 #include "test_support.h"
 
 // The sample bytes n of each effect, as the table of effects gives them.

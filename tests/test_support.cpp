@@ -1,3 +1,4 @@
+#include "app/win_main.h"
 #include "test_support.h"
 
 #include <cstdio>
@@ -10,11 +11,11 @@
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
-#include "platform/gx.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
+#include "system/gx.h"
+#include "system/system.h"
 
 namespace {
 uint16_t TestBackBuffer[240 * 320];

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/gx.h"
+#include "system/gx.h"
 
 #include <cstdint>
 #include <string>

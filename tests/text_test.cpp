@@ -5,6 +5,7 @@
 
 #include "game/bird.h"
 #include "game/items.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"

@@ -4,6 +4,7 @@
 #include "game/clamp.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"

@@ -8,14 +8,15 @@
 #include "game/items.h"
 #include "game/new_game.h"
 #include "game/overlays.h"
+#include "game/score_line.h"
 #include "game/screens.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
 #include "platform/shell.h"
-#include "platform/system.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/system.h"
 
 uint8_t GameState = Title;
 uint8_t StylusPhase = Idle;
@@ -156,20 +157,35 @@ void PlayFrame() {
   DrawScoreLine();
 }
 
-void MainLoop() {
+void StartMainLoop() {
   BackBuffer = GetBackBuffer();
   StartSound();
   LoadSettings();
   LoadSoundBank();
   ShowTitleScreen();
-  while (GameState != Quit) {
-    RunFrame();
-    DrawMenuIcon();
-    PresentAndPump();
-    WaitForFrameTime();
-    UpdateSound();
-    if (IsQuitRequested()) GameState = Quit;
-  }
+}
+
+bool MainLoopFrame(FrameWait wait) {
+  RunFrame();
+  DrawMenuIcon();
+  PresentAndPump();
+  if (wait == WithFrameWait) WaitForFrameTime();
+  UpdateSound();
+  if (IsQuitRequested()) GameState = Quit;
+  return GameState != Quit;
+}
+
+void EndMainLoop() {
   SaveSettings();
   StopSound();
+}
+
+void MainLoop() {
+  StartMainLoop();
+  // A "Quit" chosen on the title's frame before the first one ends at once.
+  if (GameState != Quit) {
+    while (MainLoopFrame(WithFrameWait)) {
+    }
+  }
+  EndMainLoop();
 }

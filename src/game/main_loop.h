@@ -42,8 +42,29 @@ extern uint8_t ButtonLatch;
 extern uint8_t AnyButton;
 extern uint8_t KeyPressed[KeyCount];  // this frame's poll, 1 when pressed
 
-// Runs start-up, the frames until GameState is Quit, and shut-down.
+// Runs start-up, the frames until GameState is Quit, and shut-down:
+// StartMainLoop, MainLoopFrame with its frame wait until it says the game
+// ends, then EndMainLoop. A host that paces the frames itself (a browser's
+// animation frames, a libretro frontend) calls the three on its own.
 void MainLoop();
+
+// Everything before the first frame: the BackBuffer's address, the sound
+// library, the settings, the sound bank and the title screen.
+void StartMainLoop();
+
+// Whether MainLoopFrame waits out the frame's time itself.
+enum FrameWait : uint8_t {
+  WithoutFrameWait = 0,
+  WithFrameWait = 1,
+};
+
+// One frame: RunFrame, the menu icon, the present and drain, the frame wait
+// when asked for, and the sound's next mix. Returns false once the game is
+// to end ("Quit", or a request from outside).
+bool MainLoopFrame(FrameWait wait);
+
+// After the last frame: writes the settings and releases the sound.
+void EndMainLoop();
 
 // One frame of the state machine: sound allowance, key poll, stylus tracker,
 // button latch and the dispatch on GameState.

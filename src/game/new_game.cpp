@@ -7,6 +7,7 @@
 #include "game/main_loop.h"
 #include "game/overlays.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/text.h"
 
 void NewGame() {

@@ -1,10 +1,5 @@
 #include "gfx/text.h"
 
-#include <cstdio>
-#include <cstring>
-
-#include "game/bird.h"
-#include "game/items.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 
@@ -26,11 +21,4 @@ int32_t CentredColumn(uint32_t length) {
   // A text longer than the 18 columns of the screen would land far off to the
   // right; such texts start at the left edge instead and are cut at the right.
   return column > 9 ? 0 : static_cast<int32_t>(column);
-}
-
-void DrawScoreLine() {
-  char line[32];
-  std::snprintf(line, sizeof line, "SC-%5d0 PW-%d", Score, Power);
-  FillRectBlue(BackBuffer, 0, 0, ScreenWidth, 16);
-  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(line))), 0, line);
 }

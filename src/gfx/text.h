@@ -1,5 +1,4 @@
-// Text in the sheet's 13 x 13 font on the 13-pixel text grid, and the score
-// line at the top of every play frame.
+// Text in the sheet's 13 x 13 font on the 13-pixel text grid.
 #pragma once
 
 #include <cstdint>
@@ -11,7 +10,3 @@ void DrawSheetText(int32_t column, int32_t row, const char* text);
 // the difference taken as an unsigned 32-bit number before the halving. A
 // text longer than 18 characters starts at column 0.
 int32_t CentredColumn(uint32_t length);
-
-// Paints the blue score band (rows 0..15) and draws "SC-%5d0 PW-%d" centred
-// on text row 0.
-void DrawScoreLine();

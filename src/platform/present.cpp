@@ -2,8 +2,8 @@
 // depth and layout.
 #include <cstring>
 
-#include "platform/gx.h"
 #include "platform/shell.h"
+#include "system/gx.h"
 
 namespace {
 

@@ -2,13 +2,21 @@
 
 #include <cstring>
 
-#include "platform/input_journal.h"
 
 PlatformStateRecord PlatformState = {};
 const char WindowClassName[] = "tavoni";
 
+namespace {
+DrainEndHook DrainObserver = nullptr;
+}
+
+void SetDrainEndHook(DrainEndHook hook) {
+  DrainObserver = hook;
+}
+
 void ResetPlatformState() {
   std::memset(&PlatformState, 0, sizeof PlatformState);
+  DrainObserver = nullptr;
 }
 
 uint16_t* GetBackBuffer() {
@@ -26,7 +34,7 @@ void PresentAndPump() {
   }
   // The frame ends here: a recording keeps what it read, a replay puts the
   // recorded pen and quit in place.
-  EndJournalFrame();
+  if (DrainObserver) DrainObserver();
 }
 
 void StartFrameTimer() {

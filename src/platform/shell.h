@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "platform/system.h"
+#include "system/system.h"
 
 struct PenState {
   int32_t downX;   // x of the last pen-down
@@ -44,6 +44,9 @@ constexpr int ProgramIconId = 101;     // the program's icon resource
 uint16_t* GetBackBuffer();
 // Presents the BackBuffer, then dispatches every pending window message.
 void PresentAndPump();
+// Called at the end of every drain of PresentAndPump; nullptr: none.
+using DrainEndHook = void (*)();
+void SetDrainEndHook(DrainEndHook hook);
 void StartFrameTimer();
 // Milliseconds since StartFrameTimer, right across the wrap of the tick.
 int32_t GetFrameTimerElapsed();
@@ -70,9 +73,6 @@ void SetTaskBarVisible(bool visible);
 
 WORD RegisterWindowClass(HINSTANCE instance);
 int CreateMainWindow(HINSTANCE instance, int showCommand);
-
-// Process entry after the host is chosen; returns the exit status.
-int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showCommand);
 
 // Puts the shell back to process start (tests).
 void ResetPlatformState();

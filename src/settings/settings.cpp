@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/little_endian.h"
-#include "platform/system.h"
+#include "system/little_endian.h"
+#include "system/system.h"
 
 SaveRecordLayout SaveRecord = {};
 char SettingsPath[4096] = {};

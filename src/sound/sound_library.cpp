@@ -1,7 +1,6 @@
 // Setting the library up at start-up and releasing it at the end.
 #include <mikmod.h>
 
-#include "platform/audio_driver.h"
 #include "platform/shell.h"
 #include "sound/sound.h"
 
@@ -17,9 +16,8 @@ uint8_t SoundListsRegistered = 0;
 
 void StartSound() {
   if (!SoundListsRegistered) {
-    // Our own output driver goes first, so that the library's automatic
-    // choice takes it.
-    RegisterAudioDriver();
+    // The host has installed our own output driver first, so that the
+    // library's automatic choice takes it.
     MikMod_RegisterAllDrivers();
     MikMod_RegisterAllLoaders();
     SoundListsRegistered = 1;

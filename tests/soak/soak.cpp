@@ -19,17 +19,18 @@
 #include <string>
 #include <system_error>
 
+#include "app/random_input.h"
+#include "app/win_main.h"
 #include "game/creatures.h"
 #include "game/game_reset.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game_invariants.h"
-#include "platform/gx.h"
-#include "platform/random_input.h"
+#include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
-#include "platform/system.h"
-#include "platform/virtual_host.h"
 #include "settings/settings.h"
+#include "system/gx.h"
+#include "system/system.h"
 
 namespace {
 

@@ -112,7 +112,7 @@ const Picture* Find(const IconFile& icon, int size) {
 void WriteSource(const IconFile& icon, const std::string& path) {
   std::ofstream out(path);
   out << "// Made by icongen from the icon's text; do not edit.\n"
-      << "#include \"platform/system.h\"\n\nnamespace {\n\n";
+      << "#include \"system/system.h\"\n\nnamespace {\n\n";
   for (const Picture& picture : icon.pictures) {
     out << "const uint32_t Icon" << picture.size << "[] = {";
     for (size_t i = 0; i < picture.pixels.size(); ++i) {

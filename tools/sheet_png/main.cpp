@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "gfx/sprite_sheet.h"
-#include "platform/png_writer.h"
+#include "hosts/virtual/png_writer.h"
 
 namespace {
 

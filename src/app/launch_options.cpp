@@ -1,0 +1,182 @@
+#include "app/launch_options.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+bool ParseWhole(const char* text, uint64_t low, uint64_t high, uint64_t* value) {
+  if (!text[0] || text[0] == '-' || text[0] == '+' || text[0] == ' ') return false;
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long parsed = std::strtoull(text, &end, 10);
+  if (*end || errno == ERANGE || parsed < low || parsed > high) return false;
+  *value = parsed;
+  return true;
+}
+
+// The value of "--name value" or "--name=value"; nullptr when arg is not
+// this option. A missing value gives "".
+const char* OptionValue(const char* name, int argc, char** argv, int* i) {
+  const size_t length = std::strlen(name);
+  const char* arg = argv[*i];
+  if (std::strncmp(arg, name, length) != 0) return nullptr;
+  if (arg[length] == '=') return arg + length + 1;
+  if (arg[length] != 0) return nullptr;
+  return *i + 1 < argc ? argv[++*i] : "";
+}
+
+LaunchAction Bad(std::string* error, const std::string& why) {
+  *error = why;
+  return LaunchBadUsage;
+}
+
+LaunchAction BadValue(std::string* error, const char* what, const char* value) {
+  return Bad(error, std::string(what) + " '" + value + "'");
+}
+
+// FRAME:FILE.png
+bool ParseScreenshot(const char* text, ScreenshotRequest* request) {
+  const char* colon = std::strchr(text, ':');
+  if (!colon || colon[1] == 0) return false;
+  const std::string frame(text, static_cast<size_t>(colon - text));
+  uint64_t value = 0;
+  if (!ParseWhole(frame.c_str(), 1, UINT32_MAX, &value)) return false;
+  request->frame = static_cast<uint32_t>(value);
+  request->path = colon + 1;
+  return true;
+}
+
+// Options that only make sense together.
+LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
+  const bool replay = !o.replayPath.empty();
+  if (replay && !o.recordPath.empty()) return Bad(error, "--record and --replay cannot be used together");
+  if (replay && o.randomInput) return Bad(error, "--replay and --random-input cannot be used together");
+  if (o.headless) {
+    if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
+    if (o.fullscreen) return Bad(error, "--fullscreen is for the window; --headless has none");
+    if (!replay && o.frames == 0) return Bad(error, "--headless needs --frames N, or --replay FILE");
+  } else {
+    if (o.randomInput) return Bad(error, "--random-input needs --headless");
+    if (o.frames) return Bad(error, "--frames needs --headless");
+  }
+  return LaunchRun;
+}
+
+}  // namespace
+
+LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, std::string* error) {
+  LaunchOptions& o = *options;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    const char* value = nullptr;
+    uint64_t number = 0;
+    if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
+      return LaunchHelp;
+    } else if (std::strcmp(arg, "--version") == 0) {
+      return LaunchVersion;
+    } else if (std::strcmp(arg, "--fullscreen") == 0) {
+      o.fullscreen = true;
+    } else if (std::strcmp(arg, "--headless") == 0) {
+      o.headless = true;
+    } else if ((value = OptionValue("--scale", argc, argv, &i))) {
+      if (!ParseWhole(value, 1, 16, &number)) return BadValue(error, "--scale takes a whole number from 1 to 16, not", value);
+      o.scale = static_cast<int>(number);
+    } else if ((value = OptionValue("--display", argc, argv, &i))) {
+      const int kind = DisplayKindFromName(value);
+      if (kind < 0) {
+        return BadValue(error, "--display takes color, color512, landscape, gray4, gray2 or mono8, not", value);
+      }
+      o.display = static_cast<DisplayKind>(kind);
+    } else if ((value = OptionValue("--record", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--record needs a file");
+      o.recordPath = value;
+    } else if ((value = OptionValue("--replay", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--replay needs a file");
+      o.replayPath = value;
+    } else if ((value = OptionValue("--random-input", argc, argv, &i))) {
+      if (!ParseWhole(value, 0, UINT64_MAX, &number)) {
+        return BadValue(error, "--random-input takes a whole number as its seed, not", value);
+      }
+      o.randomInput = true;
+      o.randomSeed = number;
+    } else if ((value = OptionValue("--frames", argc, argv, &i))) {
+      if (!ParseWhole(value, 1, UINT32_MAX, &number)) {
+        return BadValue(error, "--frames takes a whole number from 1 to 4294967295, not", value);
+      }
+      o.frames = static_cast<uint32_t>(number);
+    } else if ((value = OptionValue("--settings", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--settings needs a file");
+      if (std::strlen(value) > 4000) return Bad(error, "--settings: the path is too long");
+      o.settingsPath = value;
+    } else if ((value = OptionValue("--state", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--state needs a file");
+      o.statePath = value;
+    } else if ((value = OptionValue("--hashes", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--hashes needs a file");
+      o.hashesPath = value;
+    } else if ((value = OptionValue("--screenshot", argc, argv, &i))) {
+      ScreenshotRequest request;
+      if (!ParseScreenshot(value, &request)) {
+        return BadValue(error, "--screenshot takes FRAME:FILE.png with FRAME from 1, not", value);
+      }
+      o.screenshots.push_back(request);
+    } else {
+      return BadValue(error, "unknown option", arg);
+    }
+  }
+  return CheckCombination(o, error);
+}
+
+void PrintUsage(FILE* out) {
+  std::fputs(
+      "Usage: tavoni [OPTION]...\n"
+      "Steer a bird that never stops flying; chain links, ram creatures, survive.\n"
+      "\n"
+      "The window:\n"
+      "  --scale N        show the game N times its size, 1 to 16\n"
+      "                   (default: as large as fits the screen)\n"
+      "  --fullscreen     start in fullscreen (F11 or Alt+Enter switch)\n"
+      "  --display KIND   show the game as one of the handheld's displays would:\n"
+      "                   color (default), color512, landscape, gray4, gray2 or\n"
+      "                   mono8 (a depth the game cannot draw on: stays black)\n"
+      "\n"
+      "Recording and replays:\n"
+      "  --record FILE    record the session, from its start, into FILE\n"
+      "  --replay FILE    play FILE back frame for frame; the keys and the mouse\n"
+      "                   are ignored, closing the window ends it. The player's\n"
+      "                   settings file is neither read nor written.\n"
+      "\n"
+      "Without a window:\n"
+      "  --headless       run the game on a virtual device as fast as it goes\n"
+      "  --random-input SEED  a restless player: presses, releases and taps from\n"
+      "                   a reproducible stream (with --headless)\n"
+      "  --frames N       end after N frames (with --headless; a replay ends\n"
+      "                   after its own frames)\n"
+      "\n"
+      "With any session:\n"
+      "  --settings FILE  read and write the settings and high score in FILE;\n"
+      "                   with --replay, FILE starts as the recorded settings\n"
+      "  --state FILE     write the state at the end as JSON (frame, game state,\n"
+      "                   score, power, high score, the bird, slots in use, a\n"
+      "                   hash of the picture)\n"
+      "  --screenshot FRAME:FILE.png  write the picture of frame FRAME (from 1);\n"
+      "                   may be given more than once\n"
+      "  --hashes FILE    write the picture's hash after every frame\n"
+      "\n"
+      "  --help           show this help and exit\n"
+      "  --version        show the version and exit\n"
+      "\n"
+      "Keys: Right and Left turn the bird; Z X C V are the buttons A to D;\n"
+      "the mouse or a touch is the stylus; Escape, or the icon in the lower\n"
+      "right corner, opens the menu. Gamepads: D-pad or left stick, A B X Y,\n"
+      "Start for the menu. Only one copy runs at a time: starting another\n"
+      "brings the running one to the front (replays and headless runs are\n"
+      "not counted).\n"
+      "\n"
+      "Exit status: 0 when the session ended normally, 1 when something could\n"
+      "not be written or shown, 2 for a wrong option or a replay that is\n"
+      "refused (damaged, foreign, or made by a build that plays differently).\n",
+      out);
+}

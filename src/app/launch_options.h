@@ -1,0 +1,45 @@
+// The program's command line: the window's options, recording and replays,
+// and the headless runner.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "system/gx.h"
+
+struct ScreenshotRequest {
+  uint32_t frame;  // counted from 1: the picture the frame presented
+  std::string path;
+};
+
+struct LaunchOptions {
+  // The window.
+  int scale = 0;  // 0: as large as fits
+  bool fullscreen = false;
+  DisplayKind display = DisplayColor;
+  // The session.
+  bool headless = false;
+  std::string recordPath;
+  std::string replayPath;
+  bool randomInput = false;
+  uint64_t randomSeed = 0;
+  uint32_t frames = 0;  // 0: not given
+  std::string settingsPath;
+  std::string statePath;
+  std::string hashesPath;
+  std::vector<ScreenshotRequest> screenshots;
+};
+
+enum LaunchAction {
+  LaunchRun,
+  LaunchHelp,
+  LaunchVersion,
+  LaunchBadUsage,
+};
+
+// Reads argv into options. LaunchBadUsage leaves the reason in error.
+LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, std::string* error);
+
+void PrintUsage(FILE* out);

@@ -1,0 +1,64 @@
+// The program's entry: reads the command line, chooses the host and hands
+// over to WinMain.
+#include <cstdio>
+
+#include "app/launch_options.h"
+#include "app/session_runner.h"
+#include "app/win_main.h"
+#include "hosts/sdl/sdl_audio.h"
+#include "hosts/sdl/sdl_host.h"
+#include "platform/shell.h"
+#include "system/gx.h"
+
+namespace {
+
+constexpr int UsageError = 2;
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  LaunchOptions options;
+  std::string why;
+  switch (ParseLaunchOptions(argc, argv, &options, &why)) {
+    case LaunchHelp:
+      PrintUsage(stdout);
+      return 0;
+    case LaunchVersion:
+      std::printf("tavoni %s\n", TAVONI_VERSION);
+      return 0;
+    case LaunchBadUsage:
+      std::fprintf(stderr, "tavoni: %s\n", why.c_str());
+      std::fputs("Try 'tavoni --help' for more.\n", stderr);
+      return UsageError;
+    case LaunchRun:
+      break;
+  }
+
+  if (options.headless) return RunHeadless(options);
+
+  // Before anything shows: a replay that is refused ends the program here.
+  int status = BeginSession(options);
+  if (status) return status;
+
+  // Only one copy runs: a later start finds this one through a lock and a
+  // socket in a folder of the user's own. A replay being watched keeps to
+  // a settings file of its own and does not count.
+  char error[256];
+  const bool single = options.replayPath.empty();
+  if (single && !EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
+    std::fprintf(stderr, "tavoni: %s; not checking for a copy that runs already\n", error);
+  }
+  SelectDisplayKind(options.display);
+  const SdlHostOptions window = {options.scale, options.fullscreen};
+  if (!StartSdlHost(window, error, sizeof error)) {
+    std::fprintf(stderr, "tavoni: %s\n", error);
+    EndSession(1);
+    return 1;
+  }
+  StartSdlAudio();
+  status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  StopSdlAudio();
+  StopSdlHost();
+  if (single) DisableInstanceLookup();
+  return EndSession(status);
+}

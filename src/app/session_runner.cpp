@@ -1,0 +1,257 @@
+#include "app/session_runner.h"
+#include "app/win_main.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/input_journal.h"
+#include "app/random_input.h"
+#include "app/replay_format.h"
+#include "app/state_report.h"
+#include "game/game_reset.h"
+#include "game/main_loop.h"
+#include "gfx/blitter.h"
+#include "hosts/virtual/virtual_host.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "system/system.h"
+
+namespace {
+
+constexpr int Refused = 2;
+constexpr int NotWritten = 1;
+
+struct SessionRun {
+  LaunchOptions options;
+  ReplayData replay;
+  std::string privateFolder;  // a replay's own settings file lives here
+  FILE* hashes = nullptr;
+  std::vector<uint8_t> shot;  // per screenshot request: written
+  bool stateWritten = false;
+  std::string outputError;    // the first output that could not be written
+  RandomInputState random = {};
+  VirtualScript player = nullptr;
+  void* playerContext = nullptr;
+};
+
+SessionRun Run;
+
+void Complain(const std::string& what) {
+  std::fprintf(stderr, "tavoni: %s\n", what.c_str());
+}
+
+void OutputFailed(const std::string& what) {
+  if (Run.outputError.empty()) Run.outputError = what;
+}
+
+// ---- The start a replay keeps -------------------------------------------------
+
+bool RecordStart(ReplayStart* start, char*, size_t) {
+  EncodeSaveRecord(SaveRecord, start->settings);
+  start->flags = SoundUnavailable ? ReplaySoundUnavailable : 0;
+  return true;
+}
+
+bool ApplyStart(ReplayStart* start, char* error, size_t errorSize) {
+  const bool recordedWithoutSound = (start->flags & ReplaySoundUnavailable) != 0;
+  if (recordedWithoutSound && !SoundUnavailable) {
+    // The recorded session could not load its sounds, which locked the
+    // menu's switch; this one keeps it locked the same way.
+    SoundUnavailable = 1;
+  } else if (!recordedWithoutSound && SoundUnavailable) {
+    std::snprintf(error, errorSize, "its sound effects cannot be loaded here, and the recorded session had them");
+    return false;
+  }
+  uint8_t now[SaveRecordBytes];
+  EncodeSaveRecord(SaveRecord, now);
+  if (std::memcmp(now, start->settings, SaveRecordBytes) != 0) {
+    std::snprintf(error, errorSize, "the settings were not read back as they were recorded");
+    return false;
+  }
+  return true;
+}
+
+// ---- Every frame ------------------------------------------------------------
+
+void WriteState(uint32_t frames) {
+  Run.stateWritten = true;
+  FILE* out = std::fopen(Run.options.statePath.c_str(), "w");
+  if (!out) {
+    OutputFailed("cannot write " + Run.options.statePath + ": " + std::strerror(errno));
+    return;
+  }
+  WriteStateJson(out, frames);
+  if (std::fclose(out) != 0) OutputFailed("cannot write " + Run.options.statePath + ": " + std::strerror(errno));
+}
+
+void ObserveFrame(uint32_t frames, void*) {
+  if (Run.hashes) {
+    std::fprintf(Run.hashes, "%u %016llx\n", frames,
+                 static_cast<unsigned long long>(HashBackBuffer(GetBackBuffer())));
+  }
+  for (size_t i = 0; i < Run.options.screenshots.size(); ++i) {
+    const ScreenshotRequest& request = Run.options.screenshots[i];
+    if (request.frame != frames) continue;
+    Run.shot[i] = 1;
+    if (!SaveVirtualPicturePng(request.path.c_str())) OutputFailed("cannot write " + request.path);
+  }
+  // The last frame: the menu's "Quit", or a quit asked for from outside (a
+  // closed window, the end of the replay or of the headless run).
+  const bool last = GameState == Quit || IsQuitRequested();
+  if (last && !Run.options.statePath.empty() && !Run.stateWritten && !JournalFailure()[0]) WriteState(frames);
+}
+
+// The headless runner's input, at every message drain: the random player's
+// next move, and the close of the window once the last frame is drawn.
+void HeadlessScript(uint32_t presents, void*) {
+  if (Run.options.randomInput) StepRandomInput(Run.random);
+  if (Run.player) Run.player(presents, Run.playerContext);
+  const uint32_t frame = JournalFrames() + (JournalFrameOpen() ? 1 : 0);
+  if (Run.options.frames && frame >= Run.options.frames) VirtualCloseWindow();
+}
+
+// ---- Settings -----------------------------------------------------------------
+
+bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length) {
+  FILE* out = std::fopen(path.c_str(), "wb");
+  if (!out) return false;
+  const bool written = std::fwrite(bytes, 1, length, out) == length;
+  return std::fclose(out) == 0 && written;
+}
+
+// A replay starts from the recorded settings, in a file of its own unless
+// --settings names one, so that the player's own file is never touched.
+int PlaceReplaySettings() {
+  std::string path = Run.options.settingsPath;
+  if (path.empty()) {
+    const char* base = std::getenv("TMPDIR");
+    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-replay-XXXXXX";
+    if (!mkdtemp(pattern.data())) {
+      Complain("cannot make a folder for the replay's settings: " + std::string(std::strerror(errno)));
+      return NotWritten;
+    }
+    Run.privateFolder = pattern;
+    path = Run.privateFolder + "/tavoni.sav";
+  }
+  if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
+    Complain("cannot write the replay's settings to " + path + ": " + std::strerror(errno));
+    return NotWritten;
+  }
+  std::snprintf(SettingsPath, sizeof SettingsPath, "%s", path.c_str());
+  return 0;
+}
+
+void RemovePrivateFolder() {
+  if (Run.privateFolder.empty()) return;
+  for (const char* name : {"/tavoni.sav", "/tavoni.sav.tmp"}) std::remove((Run.privateFolder + name).c_str());
+  rmdir(Run.privateFolder.c_str());
+  Run.privateFolder.clear();
+}
+
+// A session that could not begin: nothing of it stays behind.
+int Abandon(int status) {
+  ResetJournal();
+  if (Run.hashes) std::fclose(Run.hashes);
+  RemovePrivateFolder();
+  Run = SessionRun{};
+  return status;
+}
+
+}  // namespace
+
+int BeginSession(const LaunchOptions& options) {
+  InstallJournal();
+  Run = SessionRun{};
+  Run.options = options;
+  Run.shot.assign(options.screenshots.size(), 0);
+  char error[256];
+
+  if (!options.replayPath.empty()) {
+    if (!ReadReplayFile(options.replayPath.c_str(), &Run.replay, error, sizeof error)) {
+      Complain(options.replayPath + ": " + error);
+      return Refused;
+    }
+    const int status = PlaceReplaySettings();
+    if (status) return Abandon(status);
+    StartPlayback(Run.replay, ApplyStart);
+    if (options.frames > Run.replay.frames) {
+      Complain("note: " + options.replayPath + " ends after " + std::to_string(Run.replay.frames) + " frames");
+    }
+  } else if (!options.settingsPath.empty()) {
+    std::snprintf(SettingsPath, sizeof SettingsPath, "%s", options.settingsPath.c_str());
+  }
+
+  if (!options.recordPath.empty() && !StartRecording(options.recordPath.c_str(), RecordStart, error, sizeof error)) {
+    Complain(error);
+    return Abandon(NotWritten);
+  }
+  if (!options.hashesPath.empty()) {
+    Run.hashes = std::fopen(options.hashesPath.c_str(), "w");
+    if (!Run.hashes) {
+      Complain("cannot write " + options.hashesPath + ": " + std::strerror(errno));
+      return Abandon(NotWritten);
+    }
+  }
+  if (options.randomInput) StartRandomInput(Run.random, options.randomSeed);
+  SetJournalObserver(ObserveFrame, nullptr);
+  return 0;
+}
+
+int EndSession(int status) {
+  char error[256];
+  const JournalMode mode = CurrentJournalMode();
+  const bool failed = JournalFailure()[0] != 0;
+  if (mode == JournalRecording && !FinishRecording(error, sizeof error)) {
+    Complain(std::string("the recording was not written: ") + error);
+    if (status == 0) status = NotWritten;
+  }
+  if (mode == JournalPlaying && failed) {
+    Complain(Run.options.replayPath + ": " + JournalFailure());
+    status = Refused;
+  }
+  if (Run.hashes && std::fclose(Run.hashes) != 0) OutputFailed("cannot write " + Run.options.hashesPath);
+  Run.hashes = nullptr;
+  if (!failed && status == 0) {
+    if (!Run.options.statePath.empty() && !Run.stateWritten) {
+      OutputFailed("no state written to " + Run.options.statePath + ": the session ended before its first frame");
+    }
+    for (size_t i = 0; i < Run.shot.size(); ++i) {
+      if (!Run.shot[i]) {
+        OutputFailed("the session ended before frame " + std::to_string(Run.options.screenshots[i].frame) + "; " +
+                     Run.options.screenshots[i].path + " was not written");
+      }
+    }
+  }
+  if (!Run.outputError.empty()) {
+    Complain(Run.outputError);
+    if (status == 0) status = NotWritten;
+  }
+  RemovePrivateFolder();
+  ResetJournal();
+  Run = SessionRun{};
+  return status;
+}
+
+int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
+  ResetSystem();
+  ResetPlatformState();
+  UseVirtualHost();
+  ResetGameState();
+  SelectDisplayKind(options.display);
+  int status = BeginSession(options);
+  if (status) return status;
+  Run.player = player;
+  Run.playerContext = playerContext;
+  SetVirtualScript(HeadlessScript, nullptr);
+  status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  SetVirtualScript(nullptr, nullptr);
+  status = EndSession(status);
+  // The buffer went with WinMain's shut-down.
+  BackBuffer = nullptr;
+  return status;
+}

@@ -1,0 +1,266 @@
+#include "hosts/sdl/sdl_host.h"
+
+#include <SDL.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "hosts/sdl/screen_fit.h"
+#include "hosts/sdl/sdl_input.h"
+#include "platform/shell.h"
+#include "system/gx.h"
+#include "system/host.h"
+#include "system/system.h"
+
+namespace {
+
+struct SdlHostState {
+  SdlHostOptions options;
+  timespec started;
+  uint8_t videoOpen;
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+  uint8_t havePicture;
+  uint32_t picture[240 * 320];
+};
+
+SdlHostState Sdl = {};
+
+volatile std::sig_atomic_t StopSignalled = 0;
+
+void OnStopSignal(int) {
+  StopSignalled = 1;
+}
+
+// ---- Time -------------------------------------------------------------------
+
+uint32_t SdlTickCount() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  const int64_t ms = (now.tv_sec - Sdl.started.tv_sec) * 1000 + (now.tv_nsec - Sdl.started.tv_nsec) / 1000000;
+  return static_cast<uint32_t>(ms);
+}
+
+void SdlSleep(uint32_t ms) {
+  if (ms == 0) {
+    // Give the processor away without waiting a whole tick.
+    timespec pause = {0, 50000};
+    nanosleep(&pause, nullptr);
+    return;
+  }
+  SDL_Delay(ms);
+}
+
+// ---- The picture ------------------------------------------------------------
+
+void Render() {
+  if (!Sdl.renderer) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetRendererOutputSize(Sdl.renderer, &width, &height);
+  const PictureRect placed = FitPicture(width, height);
+  const SDL_Rect target = {placed.x, placed.y, placed.width, placed.height};
+  SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
+  SDL_RenderClear(Sdl.renderer);
+  if (Sdl.havePicture) SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
+  SDL_RenderPresent(Sdl.renderer);
+}
+
+void SdlShow(const DisplayMemoryView& display) {
+  if (!Sdl.texture) return;
+  DecodeDisplay(display, Sdl.picture);
+  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  Sdl.havePicture = 1;
+  Render();
+}
+
+// Where the picture lies in the window, in the pixels of mouse events (they
+// can differ from the renderer's on screens that scale windows).
+SdlInputGeometry InputGeometry() {
+  SdlInputGeometry geometry = {240, 320, PictureRect{0, 0, 240, 320}};
+  if (!Sdl.window || !Sdl.renderer) return geometry;
+  int windowWidth = 0;
+  int windowHeight = 0;
+  int outputWidth = 0;
+  int outputHeight = 0;
+  SDL_GetWindowSize(Sdl.window, &windowWidth, &windowHeight);
+  SDL_GetRendererOutputSize(Sdl.renderer, &outputWidth, &outputHeight);
+  if (windowWidth <= 0 || windowHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return geometry;
+  const PictureRect placed = FitPicture(outputWidth, outputHeight);
+  geometry.windowWidth = windowWidth;
+  geometry.windowHeight = windowHeight;
+  geometry.picture = PictureRect{placed.x * windowWidth / outputWidth, placed.y * windowHeight / outputHeight,
+                                 placed.width * windowWidth / outputWidth, placed.height * windowHeight / outputHeight};
+  return geometry;
+}
+
+// ---- The window -------------------------------------------------------------
+
+void SetWindowIcon() {
+  HICON icon = LoadIcon(nullptr, ProgramIconId);
+  if (!icon || icon->imageCount == 0) return;
+  const IconImage& image = icon->images[0];
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(const_cast<uint32_t*>(image.pixels), image.size,
+                                                            image.size, 32, image.size * 4, SDL_PIXELFORMAT_ARGB8888);
+  if (!surface) return;
+  SDL_SetWindowIcon(Sdl.window, surface);
+  SDL_FreeSurface(surface);
+}
+
+void ToggleFullscreen() {
+  if (!Sdl.window) return;
+  const bool full = (SDL_GetWindowFlags(Sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+  SDL_SetWindowFullscreen(Sdl.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+  Render();
+}
+
+void SdlCloseDisplay() {
+  CloseSdlGamepads();
+  ResetSdlInput();
+  if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
+  if (Sdl.renderer) SDL_DestroyRenderer(Sdl.renderer);
+  if (Sdl.window) SDL_DestroyWindow(Sdl.window);
+  Sdl.texture = nullptr;
+  Sdl.renderer = nullptr;
+  Sdl.window = nullptr;
+  Sdl.havePicture = 0;
+  if (Sdl.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  Sdl.videoOpen = 0;
+}
+
+bool IsVisibleVideoDriver(const char* driver) {
+  if (!driver) return false;
+  if (std::strcmp(driver, "offscreen") != 0 && std::strcmp(driver, "dummy") != 0) return true;
+  const char* asked = SDL_getenv("SDL_VIDEODRIVER");
+  return asked && SDL_strcasecmp(asked, driver) == 0;
+}
+
+bool FailDisplay(const char* what) {
+  std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
+  SdlCloseDisplay();
+  return false;
+}
+
+bool SdlOpenDisplay() {
+  if (Sdl.window) return true;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+    std::fprintf(stderr, "tavoni: cannot open a display: %s\n", SDL_GetError());
+    return false;
+  }
+  Sdl.videoOpen = 1;
+  // SDL falls back to drivers that show nothing when there is no screen;
+  // they are for whoever asks for them by name.
+  if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
+    SDL_SetError("no screen to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
+    return FailDisplay("a display");
+  }
+  // Without gamepads the game plays on with the keyboard.
+  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  ResetSdlInput();
+
+  int scale = Sdl.options.scale;
+  if (scale <= 0) {
+    SDL_Rect usable = {0, 0, 0, 0};
+    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? LargestWindowScale(usable.w, usable.h) : 2;
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE;
+  if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
+                                320 * scale, flags);
+  if (!Sdl.window) return FailDisplay("a window");
+  SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
+  SetWindowIcon();
+  // No waiting for the screen's refresh: the game keeps its own frame time.
+  Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!Sdl.renderer) return FailDisplay("a renderer");
+  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  if (!Sdl.texture) return FailDisplay("a texture");
+  Render();
+  return true;
+}
+
+void SdlRaiseWindow() {
+  if (!Sdl.window) return;
+  SDL_ShowWindow(Sdl.window);
+  SDL_RestoreWindow(Sdl.window);
+  SDL_RaiseWindow(Sdl.window);
+}
+
+// ---- Events -----------------------------------------------------------------
+
+void PostClose() {
+  PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
+}
+
+
+void SdlPump() {
+  BeginSdlInputPump();
+  SDL_Event event;
+  while (SDL_PollEvent(&event)) {
+    switch (event.type) {
+      case SDL_QUIT:
+        PostClose();
+        break;
+      case SDL_WINDOWEVENT:
+        switch (event.window.event) {
+          case SDL_WINDOWEVENT_EXPOSED:
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            Render();
+            break;
+          case SDL_WINDOWEVENT_FOCUS_LOST:
+            ReleaseSdlInput();
+            break;
+          default:
+            break;
+        }
+        break;
+      case SDL_KEYDOWN:
+        // The fullscreen keys reach the game as keys all the same.
+        if (IsFullscreenToggle(event.key)) ToggleFullscreen();
+        HandleSdlInputEvent(event, InputGeometry());
+        break;
+      default:
+        HandleSdlInputEvent(event, InputGeometry());
+        break;
+    }
+  }
+  // A signal waits for the window, so that it is not lost during start-up.
+  if (StopSignalled && FindWindow(WindowClassName, nullptr)) {
+    StopSignalled = 0;
+    PostClose();
+  }
+}
+
+const HostInterface SdlHostInterface = {
+    "sdl", SdlTickCount, SdlSleep, SdlPump, SdlOpenDisplay, SdlShow, SdlCloseDisplay, SdlRaiseWindow,
+};
+
+}  // namespace
+
+bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) {
+  Sdl.options = options;
+  Sdl.havePicture = 0;
+  clock_gettime(CLOCK_MONOTONIC, &Sdl.started);
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+  // Subsystems start with what needs them: video and gamepads when the
+  // display opens, sound with the sound driver.
+  if (SDL_Init(0) != 0) {
+    std::snprintf(error, errorSize, "cannot start SDL: %s", SDL_GetError());
+    return false;
+  }
+  std::signal(SIGINT, OnStopSignal);
+  std::signal(SIGTERM, OnStopSignal);
+  UseHost(&SdlHostInterface);
+  return true;
+}
+
+void StopSdlHost() {
+  if (CurrentHost() == &SdlHostInterface) UseHost(nullptr);
+  SdlCloseDisplay();
+  SDL_Quit();
+}

@@ -1,0 +1,114 @@
+#include "system/audio_driver.h"
+
+#include <mikmod.h>
+
+namespace {
+
+const AudioSinkInterface* Sink = nullptr;
+const AudioSinkInterface* OpenSink = nullptr;  // the sink the driver opened
+SBYTE MixBuffer[AudioMixPiece];
+
+// Always there: whether a device answers is found out when it is opened.
+BOOL DriverIsPresent() {
+  return 1;
+}
+
+int DriverInit() {
+  // The sinks take 8-bit mono; the game asks for nothing else.
+  md_mode &= ~(DMODE_16BITS | DMODE_FLOAT | DMODE_STEREO | DMODE_SURROUND);
+  if (!Sink || !Sink->open(md_mixfreq)) {
+    MikMod_errno = MMERR_OPENING_AUDIO;
+    return 1;
+  }
+  OpenSink = Sink;
+  if (VC_Init()) {
+    OpenSink->close();
+    OpenSink = nullptr;
+    return 1;
+  }
+  return 0;
+}
+
+void DriverExit() {
+  VC_Exit();
+  if (OpenSink) OpenSink->close();
+  OpenSink = nullptr;
+}
+
+int DriverReset() {
+  VC_Exit();
+  return VC_Init();
+}
+
+// Mixes what the sink asks for; with nothing playing, that is silence.
+void DriverUpdate() {
+  if (!OpenSink) return;
+  uint32_t wanted = OpenSink->wanted();
+  while (wanted > 0) {
+    const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
+    const ULONG mixed = VC_WriteBytes(MixBuffer, piece);
+    if (mixed == 0) break;
+    OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(mixed));
+    wanted -= mixed < wanted ? static_cast<uint32_t>(mixed) : wanted;
+  }
+}
+
+// The output keeps flowing while the library holds the player back.
+void DriverPause() {
+  if (!OpenSink) return;
+  uint32_t wanted = OpenSink->wanted();
+  while (wanted > 0) {
+    const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
+    const ULONG silent = VC_SilenceBytes(MixBuffer, piece);
+    if (silent == 0) break;
+    OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(silent));
+    wanted -= silent < wanted ? static_cast<uint32_t>(silent) : wanted;
+  }
+}
+
+MDRIVER TavoniDriver = {
+    nullptr,
+    "tavoni output",
+    "tavoni output driver 1.0",
+    0,
+    255,
+    "tavoni",
+    "",
+    nullptr,
+    DriverIsPresent,
+    VC_SampleLoad,
+    VC_SampleUnload,
+    VC_SampleSpace,
+    VC_SampleLength,
+    DriverInit,
+    DriverExit,
+    DriverReset,
+    VC_SetNumVoices,
+    VC_PlayStart,
+    VC_PlayStop,
+    DriverUpdate,
+    DriverPause,
+    VC_VoiceSetVolume,
+    VC_VoiceGetVolume,
+    VC_VoiceSetFrequency,
+    VC_VoiceGetFrequency,
+    VC_VoiceSetPanning,
+    VC_VoiceGetPanning,
+    VC_VoicePlay,
+    VC_VoiceStop,
+    VC_VoiceStopped,
+    VC_VoiceGetPosition,
+    VC_VoiceRealVolume,
+};
+
+}  // namespace
+
+void UseAudioSink(const AudioSinkInterface* sink) {
+  // The library ignores a driver it already holds.
+  MikMod_RegisterDriver(&TavoniDriver);
+  Sink = sink;
+}
+
+const AudioSinkInterface* CurrentAudioSink() {
+  return Sink;
+}

@@ -1,0 +1,171 @@
+#include "system/gx.h"
+
+#include <cstring>
+
+#include "system/host.h"
+
+namespace {
+
+struct KindGeometry {
+  const char* name;
+  int32_t bpp;
+  int32_t xPitch;
+  int32_t yPitch;
+  size_t bytes;        // size of the emulated memory
+  size_t baseOffset;   // where pixel (0, 0) lies in it
+};
+
+constexpr KindGeometry Geometry[DisplayKindCount] = {
+    {"color", 16, 2, 480, 480 * 320, 0},
+    {"color512", 16, 2, 512, 512 * 320, 0},
+    // Landscape order: pixel (x, y) at base - 640 x + 2 y, so pixel (0, 0)
+    // lies in the last of the 240 rows of 640 bytes.
+    {"landscape", 16, -640, 2, 640 * 240, 640 * 239},
+    {"gray4", 4, 0, 0, 160 * 240, 0},
+    {"gray2", 2, 0, 60, 60 * 320, 0},
+    {"mono8", 8, 1, 240, 240 * 320, 0},
+};
+
+constexpr size_t LargestMemory = 640 * 320;
+
+struct GxState {
+  DisplayKind kind;
+  uint8_t open;
+  uint8_t inputOpen;
+  uint8_t memory[LargestMemory];
+};
+
+GxState Gx = {DisplayColor, 0, 0, {}};
+
+uint32_t Expand565(uint16_t value) {
+  const uint32_t r = (value >> 11) & 31;
+  const uint32_t g = (value >> 5) & 63;
+  const uint32_t b = value & 31;
+  return ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+}
+
+uint32_t Grey(uint32_t level, uint32_t maxLevel) {
+  const uint32_t v = (level * 255 + maxLevel / 2) / maxLevel;
+  return v << 16 | v << 8 | v;
+}
+
+uint16_t Read16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+GXDisplayProperties PropertiesOf(DisplayKind kind) {
+  const KindGeometry& g = Geometry[kind];
+  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+}
+
+}  // namespace
+
+const char* DisplayKindName(DisplayKind kind) {
+  return kind >= 0 && kind < DisplayKindCount ? Geometry[kind].name : "";
+}
+
+int DisplayKindFromName(const char* name) {
+  for (int i = 0; i < DisplayKindCount; ++i) {
+    if (name && std::strcmp(name, Geometry[i].name) == 0) return i;
+  }
+  return -1;
+}
+
+void SelectDisplayKind(DisplayKind kind) {
+  if (kind >= 0 && kind < DisplayKindCount) Gx.kind = kind;
+}
+
+int GXOpenDisplay(HWND window, DWORD flags) {
+  TraceSystemCall("GXOpenDisplay");
+  const HostInterface* host = CurrentHost();
+  if (!Gx.open && host && host->openDisplay && !host->openDisplay()) return 0;
+  Gx.open = 1;
+  std::memset(Gx.memory, 0, sizeof Gx.memory);
+  return 1;
+}
+
+int GXOpenInput() {
+  TraceSystemCall("GXOpenInput");
+  Gx.inputOpen = 1;
+  return 1;
+}
+
+GXDisplayProperties GXGetDisplayProperties() {
+  TraceSystemCall("GXGetDisplayProperties");
+  return PropertiesOf(Gx.kind);
+}
+
+void* GXBeginDraw() {
+  TraceSystemCall("GXBeginDraw");
+  if (!Gx.open) return nullptr;
+  return Gx.memory + Geometry[Gx.kind].baseOffset;
+}
+
+int GXEndDraw() {
+  TraceSystemCall("GXEndDraw");
+  if (!Gx.open) return 0;
+  const HostInterface* host = CurrentHost();
+  if (host && host->showDisplay) host->showDisplay(CurrentDisplayMemory());
+  return 1;
+}
+
+int GXCloseInput() {
+  TraceSystemCall("GXCloseInput");
+  Gx.inputOpen = 0;
+  return 1;
+}
+
+int GXCloseDisplay() {
+  TraceSystemCall("GXCloseDisplay");
+  if (!Gx.open) return 0;
+  Gx.open = 0;
+  const HostInterface* host = CurrentHost();
+  if (host && host->closeDisplay) host->closeDisplay();
+  return 1;
+}
+
+int GXIsDisplayOpen() {
+  return Gx.open;
+}
+
+int GXIsInputOpen() {
+  return Gx.inputOpen;
+}
+
+DisplayMemoryView CurrentDisplayMemory() {
+  const KindGeometry& g = Geometry[Gx.kind];
+  DisplayMemoryView view;
+  view.kind = Gx.kind;
+  view.memory = Gx.open ? Gx.memory : nullptr;
+  view.size = g.bytes;
+  view.base = Gx.open ? Gx.memory + g.baseOffset : nullptr;
+  view.properties = PropertiesOf(Gx.kind);
+  return view;
+}
+
+void DecodeDisplay(const DisplayMemoryView& display, uint32_t* picture) {
+  const uint8_t* base = display.base;
+  const int32_t depth = display.properties.cBPP;
+  if (!base || (depth != 16 && depth != 4 && depth != 2)) {
+    // Closed, or a depth the game does not draw: nothing shows.
+    std::memset(picture, 0, 240 * 320 * sizeof *picture);
+    return;
+  }
+  const int32_t xPitch = display.properties.cbxPitch;
+  const int32_t yPitch = display.properties.cbyPitch;
+  for (int32_t y = 0; y < 320; ++y) {
+    uint32_t* out = picture + 240 * y;
+    if (depth == 16) {
+      const uint8_t* pixel = base + static_cast<ptrdiff_t>(y) * yPitch;
+      for (int32_t x = 0; x < 240; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
+    } else if (depth == 4) {
+      // Line x holds column x, bottom pixel first, high half first.
+      const int32_t k = 319 - y;
+      const int32_t shift = k % 2 == 0 ? 4 : 0;
+      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((base[160 * x + k / 2] >> shift) & 15, 15);
+    } else {
+      const uint8_t* row = base + static_cast<ptrdiff_t>(y) * (60 + 4 * ((yPitch - 60) >> 2));
+      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((row[x / 4] >> (6 - 2 * (x % 4))) & 3, 3);
+    }
+  }
+}

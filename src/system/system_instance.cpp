@@ -1,0 +1,196 @@
+// The running copy of the program, found across processes. The copy that
+// runs holds an exclusive lock on a file and listens on a local datagram
+// socket beside it; a later start that cannot take the lock sends "show" to
+// that socket. Both live in a folder that belongs to the user and that no one
+// else may enter, checked before it is used, so another user can neither
+// take the name nor redirect the socket.
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "system/system.h"
+#include "system/system_internal.h"
+
+namespace {
+
+constexpr char LockName[] = "instance.lock";
+constexpr char SocketName[] = "instance.sock";
+constexpr char ShowRequest[] = "show";
+
+struct InstanceRegistry {
+  uint8_t enabled;
+  uint8_t owned;          // this process holds the lock
+  char className[64];
+  char folder[sizeof(sockaddr_un::sun_path) - sizeof SocketName - 1];
+  int lockFd;
+  int socketFd;
+};
+
+InstanceRegistry Registry = {0, 0, "", "", -1, -1};
+
+bool Fail(char* error, size_t errorSize, const char* what, const char* path) {
+  if (error && errorSize) std::snprintf(error, errorSize, "%s %s", what, path);
+  return false;
+}
+
+// A folder is safe when it is a real folder (not a link), belongs to this
+// user and grants nothing to anyone else.
+bool IsPrivateFolder(const char* path) {
+  struct stat info;
+  if (::lstat(path, &info) != 0) return false;
+  return S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() && (info.st_mode & 077) == 0;
+}
+
+bool MakePrivateFolder(const char* path) {
+  if (::mkdir(path, 0700) != 0 && errno != EEXIST) return false;
+  return IsPrivateFolder(path);
+}
+
+bool ChooseFolder(const char* folder, char* out, size_t cap, char* error, size_t errorSize) {
+  int n;
+  if (folder) {
+    n = std::snprintf(out, cap, "%s", folder);
+  } else {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+      n = std::snprintf(out, cap, "%s/tavoni", runtime);
+    } else {
+      n = std::snprintf(out, cap, "/tmp/tavoni-%lu", static_cast<unsigned long>(::geteuid()));
+    }
+  }
+  if (n <= 0 || static_cast<size_t>(n) >= cap) return Fail(error, errorSize, "the path is too long:", out);
+  if (!MakePrivateFolder(out)) return Fail(error, errorSize, "not a private folder of this user:", out);
+  return true;
+}
+
+void PathOf(const char* name, char* out, size_t cap) {
+  std::snprintf(out, cap, "%s/%s", Registry.folder, name);
+}
+
+sockaddr_un SocketAddress() {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  PathOf(SocketName, address.sun_path, sizeof address.sun_path);
+  return address;
+}
+
+// Opens the socket on which the running copy hears later starts. A socket
+// file left by a copy that died is replaced: whoever holds the lock owns
+// the name.
+void Listen() {
+  const sockaddr_un address = SocketAddress();
+  ::unlink(address.sun_path);
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+  if (fd < 0) return;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return;
+  }
+  Registry.socketFd = fd;
+}
+
+enum LockResult { LockTaken, LockHeldElsewhere, LockUnusable };
+
+LockResult TryLock() {
+  char path[sizeof Registry.folder + sizeof LockName + 1];
+  PathOf(LockName, path, sizeof path);
+  const int fd = ::open(path, O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) return LockUnusable;
+  if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const int why = errno;
+    ::close(fd);
+    return why == EWOULDBLOCK ? LockHeldElsewhere : LockUnusable;
+  }
+  Registry.lockFd = fd;
+  Registry.owned = 1;
+  Listen();
+  return LockTaken;
+}
+
+void Pause(long milliseconds) {
+  timespec pause = {0, milliseconds * 1000000L};
+  ::nanosleep(&pause, nullptr);
+}
+
+}  // namespace
+
+bool EnableInstanceLookup(const char* className, const char* folder, char* error, size_t errorSize) {
+  DisableInstanceLookup();
+  if (!className || !className[0] || std::strlen(className) >= sizeof Registry.className) {
+    return Fail(error, errorSize, "no class name", "");
+  }
+  if (!ChooseFolder(folder, Registry.folder, sizeof Registry.folder, error, errorSize)) return false;
+  std::snprintf(Registry.className, sizeof Registry.className, "%s", className);
+  Registry.enabled = 1;
+  return true;
+}
+
+void DisableInstanceLookup() {
+  if (Registry.socketFd >= 0) {
+    ::close(Registry.socketFd);
+    // Only the lock's holder may remove the name it listens on.
+    if (Registry.owned) ::unlink(SocketAddress().sun_path);
+  }
+  if (Registry.lockFd >= 0) ::close(Registry.lockFd);
+  Registry = InstanceRegistry{0, 0, "", "", -1, -1};
+}
+
+const char* InstanceClassName() {
+  return Registry.enabled ? Registry.className : "";
+}
+
+InstanceLookupResult LookUpInstance(const char* className) {
+  if (!Registry.enabled || !className || std::strcmp(className, Registry.className) != 0) return InstanceLookupOff;
+  if (Registry.owned) return InstanceIsThisProcess;
+  switch (TryLock()) {
+    case LockTaken:
+      return InstanceIsThisProcess;
+    case LockHeldElsewhere:
+      return InstanceRunsElsewhere;
+    default:
+      // A lock that cannot be had says nothing about another copy: the
+      // program runs without the rule rather than not at all.
+      Registry.enabled = 0;
+      return InstanceLookupOff;
+  }
+}
+
+bool SendShowRequest() {
+  if (!Registry.enabled || Registry.owned) return false;
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  if (fd < 0) return false;
+  const sockaddr_un address = SocketAddress();
+  bool sent = false;
+  // The running copy opens its socket right after taking the lock; a start
+  // that comes in between waits a moment for it.
+  for (int attempt = 0; attempt < 50 && !sent; ++attempt) {
+    sent = ::sendto(fd, ShowRequest, sizeof ShowRequest - 1, 0, reinterpret_cast<const sockaddr*>(&address),
+                    sizeof address) == static_cast<ssize_t>(sizeof ShowRequest - 1);
+    if (!sent && errno != ECONNREFUSED && errno != ENOENT && errno != EAGAIN) break;
+    if (!sent) Pause(20);
+  }
+  ::close(fd);
+  return sent;
+}
+
+int TakeShowRequests() {
+  if (Registry.socketFd < 0) return 0;
+  int requests = 0;
+  char message[16];
+  for (;;) {
+    const ssize_t n = ::recv(Registry.socketFd, message, sizeof message, 0);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) break;
+    if (n == static_cast<ssize_t>(sizeof ShowRequest - 1) && std::memcmp(message, ShowRequest, n) == 0) ++requests;
+  }
+  return requests;
+}
