@@ -19,17 +19,25 @@ struct NoiseSource {
   }
 };
 
-// A second-order filter after the well-known audio cookbook formulas.
+// A second-order filter after the well-known audio cookbook formulas. Its
+// corner can move from sample to sample (a sweep); the state carries over.
 struct Biquad {
+  FilterKind kind;
+  double q;
   double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
+  double tunedHz = -1;
 
-  explicit Biquad(const Filter& f) {
-    const double w = 2 * Pi * f.hz / SampleRate;
-    const double alpha = std::sin(w) / (2 * f.q);
+  explicit Biquad(const Filter& f) : kind(f.kind), q(f.q) { Tune(f.hz); }
+
+  void Tune(double hz) {
+    if (hz == tunedHz) return;
+    tunedHz = hz;
+    const double w = 2 * Pi * hz / SampleRate;
+    const double alpha = std::sin(w) / (2 * q);
     const double c = std::cos(w);
     double n0 = 0, n1 = 0, n2 = 0;
-    switch (f.kind) {
+    switch (kind) {
       case FilterKind::LowPass: n0 = (1 - c) / 2; n1 = 1 - c; n2 = (1 - c) / 2; break;
       case FilterKind::HighPass: n0 = (1 + c) / 2; n1 = -(1 + c); n2 = (1 + c) / 2; break;
       case FilterKind::BandPass: n0 = alpha; n1 = 0; n2 = -alpha; break;
@@ -66,19 +74,55 @@ double Blep(double phase, double step) {
   return 0;
 }
 
-// Frequency at ms along the voice: exponential glides between the points.
-double PitchAt(const Voice& v, double ms, double lengthMs) {
-  auto when = [&](const PitchPoint& p) { return p.ms < 0 ? lengthMs : p.ms; };
-  if (ms <= when(v.pitch.front())) return v.pitch.front().hz;
-  for (size_t i = 1; i < v.pitch.size(); ++i) {
-    const double t0 = when(v.pitch[i - 1]);
-    const double t1 = when(v.pitch[i]);
-    if (ms <= t1) {
+// Raised-cosine ramp from 0 at u = 0 to 1 at u = 1.
+double Ramp(double u) {
+  if (u <= 0) return 0;
+  if (u >= 1) return 1;
+  return 0.5 - 0.5 * std::cos(Pi * u);
+}
+
+double When(const PitchPoint& p, double lengthMs) {
+  return p.ms < 0 ? lengthMs : p.ms;
+}
+
+// The value of a path at ms along the voice: exponential glides between the
+// points, or a jump at a point marked as a step.
+double PathAt(const std::vector<PitchPoint>& path, double ms, double lengthMs) {
+  if (ms <= When(path.front(), lengthMs)) return path.front().hz;
+  for (size_t i = 1; i < path.size(); ++i) {
+    const double t0 = When(path[i - 1], lengthMs);
+    const double t1 = When(path[i], lengthMs);
+    if (path[i].step ? ms < t1 : ms <= t1) {
+      if (path[i].step) return path[i - 1].hz;
       const double u = t1 > t0 ? (ms - t0) / (t1 - t0) : 1;
-      return v.pitch[i - 1].hz * std::pow(v.pitch[i].hz / v.pitch[i - 1].hz, u);
+      return path[i - 1].hz * std::pow(path[i].hz / path[i - 1].hz, u);
     }
   }
-  return v.pitch.back().hz;
+  return path.back().hz;
+}
+
+// The level of the note that sounds at ms: each point of the pitch path, or
+// each note of a trill, starts a note that rises, falls away and is silent
+// again when the next begins.
+double NoteEnvelope(const Voice& v, double ms, double lengthMs) {
+  double begin = 0, end = lengthMs;
+  if (v.trillHz > 0) {
+    const double noteMs = 1000 / v.trillHz;
+    begin = std::floor(ms / noteMs) * noteMs;
+    end = std::min(begin + noteMs, lengthMs);
+  }
+  for (size_t i = 0; v.trillHz <= 0 && i < v.pitch.size(); ++i) {
+    const double t = When(v.pitch[i], lengthMs);
+    if (t <= ms) {
+      begin = t;
+      end = i + 1 < v.pitch.size() ? When(v.pitch[i + 1], lengthMs) : lengthMs;
+    }
+  }
+  const double t = ms - begin;
+  double level = Ramp(t / v.noteAttackMs);
+  if (v.noteDecayMs > 0 && t > v.noteAttackMs) level *= std::exp(-(t - v.noteAttackMs) / v.noteDecayMs);
+  if (v.noteReleaseMs > 0) level *= Ramp((end - ms) / v.noteReleaseMs);
+  return level;
 }
 
 double Oscillator(const Voice& v, double phase, double step) {
@@ -91,8 +135,13 @@ double Oscillator(const Voice& v, double phase, double step) {
       }
       return x;
     }
-    case Wave::Triangle:
-      return phase < 0.5 ? 4 * phase - 1 : 3 - 4 * phase;
+    case Wave::Triangle: {
+      // Its odd partials up to the limit, so that none folds back below it
+      // as an off-key whistle. Starts at -1 like the plain ramp would.
+      double x = 0;
+      for (int n = 1; n * step * SampleRate < Nyquist * 0.95; n += 2) x += std::cos(2 * Pi * n * phase) / (n * n);
+      return -8 / (Pi * Pi) * x;
+    }
     case Wave::Square: {
       double x = phase < v.duty ? 1 : -1;
       x += Blep(phase, step);
@@ -105,13 +154,6 @@ double Oscillator(const Voice& v, double phase, double step) {
       return 0;  // made by the caller
   }
   return 0;
-}
-
-// Raised-cosine ramp from 0 at u = 0 to 1 at u = 1.
-double Ramp(double u) {
-  if (u <= 0) return 0;
-  if (u >= 1) return 1;
-  return 0.5 - 0.5 * std::cos(Pi * u);
 }
 
 void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<double>& mix) {
@@ -131,7 +173,8 @@ void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<doubl
     const double ms = (i - first) * 1000.0 / SampleRate;
     const double seconds = ms / 1000;
 
-    double hz = v.pitch.empty() ? 0 : PitchAt(v, ms, lengthMs);
+    double hz = v.pitch.empty() ? 0 : PathAt(v.pitch, ms, lengthMs);
+    if (v.trillHz > 0 && static_cast<int64_t>(seconds * v.trillHz) % 2) hz *= std::pow(2.0, v.trillCents / 1200);
     if (v.vibratoHz > 0) hz *= std::pow(2.0, v.vibratoCents / 1200 * std::sin(2 * Pi * v.vibratoHz * seconds));
     const double step = std::min(hz / SampleRate, 0.5);
 
@@ -151,12 +194,17 @@ void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<doubl
     phase += step;
     if (phase >= 1) phase -= 1;
 
-    for (Biquad& f : filters) x = f.Step(x);
+    for (size_t k = 0; k < filters.size(); ++k) {
+      if (!v.filters[k].sweep.empty()) filters[k].Tune(PathAt(v.filters[k].sweep, ms, lengthMs));
+      x = filters[k].Step(x);
+    }
+    if (v.drive > 0) x = std::tanh(v.drive * x) / std::tanh(v.drive);
 
     double envelope = v.attackMs > 0 ? Ramp(ms / v.attackMs) : 1;
     const double fallFrom = v.attackMs + v.holdMs;
     if (v.decayMs > 0 && ms > fallFrom) envelope *= std::exp(-(ms - fallFrom) / v.decayMs);
     if (v.releaseMs > 0) envelope *= Ramp((lengthMs - ms) / v.releaseMs);
+    if (v.noteAttackMs > 0) envelope *= NoteEnvelope(v, ms, lengthMs);
     if (v.tremoloHz > 0) envelope *= 1 - v.tremoloDepth * (0.5 - 0.5 * std::cos(2 * Pi * v.tremoloHz * seconds));
 
     mix[static_cast<size_t>(i)] += v.level * envelope * x;
@@ -173,8 +221,24 @@ std::vector<uint8_t> RenderSound(const SoundDescription& sound) {
     seed = seed * 2654435761u + 12345;
   }
 
-  double peak = 0;
-  for (double x : mix) peak = std::max(peak, std::fabs(x));
+  auto largest = [&mix] {
+    double peak = 0;
+    for (double x : mix) peak = std::max(peak, std::fabs(x));
+    return peak;
+  };
+  // Saturating the mix lifts its body towards its peak.
+  if (sound.mixDrive > 0 && largest() > 0) {
+    const double drive = sound.mixDrive, peak = largest();
+    for (double& x : mix) x = std::tanh(drive * x / peak) / std::tanh(drive);
+  }
+  // Whatever offset or rumble the voices leave, no speaker plays it; it only
+  // takes headroom.
+  if (sound.dcBlockHz > 0) {
+    Biquad dcBlock(Filter{FilterKind::HighPass, sound.dcBlockHz, 0.707, {}});
+    for (double& x : mix) x = dcBlock.Step(x);
+  }
+
+  const double peak = largest();
   const double scale = peak > 0 ? sound.peak / peak : 0;
 
   std::vector<uint8_t> bytes(mix.size());
