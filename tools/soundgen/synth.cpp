@@ -7,6 +7,13 @@ namespace {
 
 constexpr double Pi = 3.14159265358979323846;
 constexpr double Nyquist = SampleRate / 2.0;
+// The voices are rendered at four times the output's rate and filtered down
+// to it, so that what sharp waveforms, held noise and saturation make above
+// the output's limit is taken away instead of folding back below it as
+// off-key whistles.
+constexpr int Oversample = 4;
+constexpr double RenderRate = SampleRate * Oversample;
+const double WhiteNoiseGain = std::sqrt(static_cast<double>(Oversample));
 
 // A small deterministic generator, so that every build makes the same bytes.
 struct NoiseSource {
@@ -28,12 +35,14 @@ struct Biquad {
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   double tunedHz = -1;
 
-  explicit Biquad(const Filter& f) : kind(f.kind), q(f.q) { Tune(f.hz); }
+  double rate;
+
+  Biquad(const Filter& f, double sampleRate) : kind(f.kind), q(f.q), rate(sampleRate) { Tune(f.hz); }
 
   void Tune(double hz) {
     if (hz == tunedHz) return;
     tunedHz = hz;
-    const double w = 2 * Pi * hz / SampleRate;
+    const double w = 2 * Pi * hz / rate;
     const double alpha = std::sin(w) / (2 * q);
     const double c = std::cos(w);
     double n0 = 0, n1 = 0, n2 = 0;
@@ -131,7 +140,7 @@ double Oscillator(const Voice& v, double phase, double step) {
       double x = std::sin(2 * Pi * phase);
       for (size_t k = 0; k < v.harmonics.size(); ++k) {
         const double n = static_cast<double>(k + 2);
-        if (n * step * SampleRate < Nyquist * 0.95) x += v.harmonics[k] * std::sin(2 * Pi * n * phase);
+        if (n * step * RenderRate < Nyquist * 0.95) x += v.harmonics[k] * std::sin(2 * Pi * n * phase);
       }
       return x;
     }
@@ -139,7 +148,7 @@ double Oscillator(const Voice& v, double phase, double step) {
       // Its odd partials up to the limit, so that none folds back below it
       // as an off-key whistle. Starts at -1 like the plain ramp would.
       double x = 0;
-      for (int n = 1; n * step * SampleRate < Nyquist * 0.95; n += 2) x += std::cos(2 * Pi * n * phase) / (n * n);
+      for (int n = 1; n * step * RenderRate < Nyquist * 0.95; n += 2) x += std::cos(2 * Pi * n * phase) / (n * n);
       return -8 / (Pi * Pi) * x;
     }
     case Wave::Square: {
@@ -157,31 +166,33 @@ double Oscillator(const Voice& v, double phase, double step) {
 }
 
 void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<double>& mix) {
-  const double soundMs = total * 1000.0 / SampleRate;
+  const double soundMs = total * 1000.0 / RenderRate;
   const double stopMs = v.stopMs < 0 ? soundMs : std::min(v.stopMs, soundMs);
-  const int32_t first = static_cast<int32_t>(std::lround(v.startMs * SampleRate / 1000));
-  const int32_t last = static_cast<int32_t>(std::lround(stopMs * SampleRate / 1000));  // exclusive
-  const double lengthMs = (last - first) * 1000.0 / SampleRate;
+  const int32_t first = static_cast<int32_t>(std::lround(v.startMs * RenderRate / 1000));
+  const int32_t last = static_cast<int32_t>(std::lround(stopMs * RenderRate / 1000));  // exclusive
+  const double lengthMs = (last - first) * 1000.0 / RenderRate;
 
   std::vector<Biquad> filters;
-  for (const Filter& f : v.filters) filters.emplace_back(f);
+  for (const Filter& f : v.filters) filters.emplace_back(f, RenderRate);
   NoiseSource noise{seed | 1u};
   double phase = 0;
   double held = noise.Next();
 
   for (int32_t i = first; i < last && i < total; ++i) {
-    const double ms = (i - first) * 1000.0 / SampleRate;
+    const double ms = (i - first) * 1000.0 / RenderRate;
     const double seconds = ms / 1000;
 
     double hz = v.pitch.empty() ? 0 : PathAt(v.pitch, ms, lengthMs);
     if (v.trillHz > 0 && static_cast<int64_t>(seconds * v.trillHz) % 2) hz *= std::pow(2.0, v.trillCents / 1200);
     if (v.vibratoHz > 0) hz *= std::pow(2.0, v.vibratoCents / 1200 * std::sin(2 * Pi * v.vibratoHz * seconds));
-    const double step = std::min(hz / SampleRate, 0.5);
+    const double step = std::min(hz / RenderRate, 0.5);
 
     double x;
     if (v.wave == Wave::Noise) {
       if (hz <= 0) {
-        x = noise.Next();
+        // White noise, as strong within the output's band as it would be
+        // rendered at the output's own rate.
+        x = noise.Next() * WhiteNoiseGain;
       } else {
         // Sample-and-hold noise: a new random level hz times a second gives
         // noise with a pitch-like colour.
@@ -213,32 +224,75 @@ void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<doubl
 
 }  // namespace
 
+// Every Oversample-th sample of the rendered mix after a low-pass at 5 kHz
+// (a windowed sinc), centred so that nothing moves in time.
+std::vector<double> Decimate(const std::vector<double>& fine, size_t count) {
+  constexpr int Taps = 255;
+  constexpr int Centre = Taps / 2;
+  static double kernel[Taps];
+  static bool made = false;
+  if (!made) {
+    double sum = 0;
+    for (int k = 0; k < Taps; ++k) {
+      const double t = k - Centre;
+      const double cut = 5000 / RenderRate;
+      const double sinc = t == 0 ? 2 * cut : std::sin(2 * Pi * cut * t) / (Pi * t);
+      const double u = static_cast<double>(k) / (Taps - 1);
+      const double blackman = 0.42 - 0.5 * std::cos(2 * Pi * u) + 0.08 * std::cos(4 * Pi * u);
+      kernel[k] = sinc * blackman;
+      sum += kernel[k];
+    }
+    for (double& h : kernel) h /= sum;
+    made = true;
+  }
+  std::vector<double> out(count, 0.0);
+  for (size_t j = 0; j < count; ++j) {
+    const long at = static_cast<long>(j) * Oversample - Centre;
+    double y = 0;
+    for (int k = 0; k < Taps; ++k) {
+      const long i = at + k;
+      if (i >= 0 && i < static_cast<long>(fine.size())) y += kernel[k] * fine[static_cast<size_t>(i)];
+    }
+    out[j] = y;
+  }
+  return out;
+}
+
 std::vector<uint8_t> RenderSound(const SoundDescription& sound) {
-  std::vector<double> mix(static_cast<size_t>(sound.samples), 0.0);
+  const int32_t fineCount = sound.samples * Oversample;
+  std::vector<double> fine(static_cast<size_t>(fineCount), 0.0);
   uint32_t seed = sound.seed * 2654435761u + 1;
   for (const Voice& v : sound.voices) {
-    RenderVoice(v, seed, sound.samples, mix);
+    RenderVoice(v, seed, fineCount, fine);
     seed = seed * 2654435761u + 12345;
   }
-
-  auto largest = [&mix] {
-    double peak = 0;
-    for (double x : mix) peak = std::max(peak, std::fabs(x));
-    return peak;
-  };
   // Saturating the mix lifts its body towards its peak.
-  if (sound.mixDrive > 0 && largest() > 0) {
-    const double drive = sound.mixDrive, peak = largest();
-    for (double& x : mix) x = std::tanh(drive * x / peak) / std::tanh(drive);
+  double finePeak = 0;
+  for (double x : fine) finePeak = std::max(finePeak, std::fabs(x));
+  if (sound.mixDrive > 0 && finePeak > 0) {
+    const double drive = sound.mixDrive;
+    for (double& x : fine) x = std::tanh(drive * x / finePeak) / std::tanh(drive);
+  }
+  std::vector<double> mix = Decimate(fine, static_cast<size_t>(sound.samples));
+
+  // The low-pass spreads each voice's first and last moments by a few
+  // milliseconds; the ends are faded so that the effect still starts and
+  // ends in silence.
+  constexpr size_t EdgeFade = 16;
+  for (size_t i = 0; i < EdgeFade && i < mix.size(); ++i) {
+    const double fade = Ramp(static_cast<double>(i) / EdgeFade);
+    mix[i] *= fade;
+    mix[mix.size() - 1 - i] *= fade;
   }
   // Whatever offset or rumble the voices leave, no speaker plays it; it only
   // takes headroom.
   if (sound.dcBlockHz > 0) {
-    Biquad dcBlock(Filter{FilterKind::HighPass, sound.dcBlockHz, 0.707, {}});
+    Biquad dcBlock(Filter{FilterKind::HighPass, sound.dcBlockHz, 0.707, {}}, SampleRate);
     for (double& x : mix) x = dcBlock.Step(x);
   }
 
-  const double peak = largest();
+  double peak = 0;
+  for (double x : mix) peak = std::max(peak, std::fabs(x));
   const double scale = peak > 0 ? sound.peak / peak : 0;
 
   std::vector<uint8_t> bytes(mix.size());
