@@ -6,8 +6,8 @@
 //                          "## The loudness plan" of MD) and the measurements
 //   --capture FILE         measures a recording of the mixed output instead
 //                          (raw 8-bit unsigned mono at 11025 Hz, as SDL's disk
-//                          driver writes it): its separate sounds and their
-//                          median peak
+//                          driver writes it): its separate sounds, their
+//                          peaks and loudness, and the median peak
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -161,10 +161,13 @@ int MeasureCapture(const std::string& path) {
   }
   const std::vector<HeardSound> sounds = SeparateSounds(bytes.data(), static_cast<int32_t>(bytes.size()), 20);
   std::vector<int32_t> peaks;
-  std::printf("%-4s %9s %8s %5s\n", "#", "at", "ms", "peak");
+  std::printf("%-4s %9s %8s %5s %8s\n", "#", "at", "ms", "peak", "dB(A)");
   for (size_t i = 0; i < sounds.size(); ++i) {
     const HeardSound& s = sounds[i];
-    std::printf("%-4zu %8.2fs %8.1f %5d\n", i + 1, s.start / 11025.0, s.length * 1000.0 / 11025, s.peak);
+    std::vector<double> x;
+    for (int32_t j = s.start; j < s.start + s.length; ++j) x.push_back((bytes[static_cast<size_t>(j)] - 128) / 128.0);
+    std::printf("%-4zu %8.2fs %8.1f %5d %8.1f\n", i + 1, s.start / 11025.0, s.length * 1000.0 / 11025, s.peak,
+                LoudestFiftyMs(x));
     peaks.push_back(s.peak);
   }
   if (peaks.empty()) {
