@@ -31,11 +31,10 @@ struct NoiseSource {
 struct Biquad {
   FilterKind kind;
   double q;
+  double rate;
   double b0 = 1, b1 = 0, b2 = 0, a1 = 0, a2 = 0;
   double x1 = 0, x2 = 0, y1 = 0, y2 = 0;
   double tunedHz = -1;
-
-  double rate;
 
   Biquad(const Filter& f, double sampleRate) : kind(f.kind), q(f.q), rate(sampleRate) { Tune(f.hz); }
 
@@ -148,7 +147,7 @@ double Oscillator(const Voice& v, double phase, double step) {
       // Its odd partials up to the limit, so that none folds back below it
       // as an off-key whistle. Starts at -1 like the plain ramp would.
       double x = 0;
-      for (int n = 1; n * step * RenderRate < Nyquist * 0.95; n += 2) x += std::cos(2 * Pi * n * phase) / (n * n);
+      for (int n = 1; n < 256 && n * step * RenderRate < Nyquist * 0.95; n += 2) x += std::cos(2 * Pi * n * phase) / (n * n);
       return -8 / (Pi * Pi) * x;
     }
     case Wave::Square: {
@@ -222,28 +221,20 @@ void RenderVoice(const Voice& v, uint32_t seed, int32_t total, std::vector<doubl
   }
 }
 
-}  // namespace
-
 // Every Oversample-th sample of the rendered mix after a low-pass at 5 kHz
-// (a windowed sinc), centred so that nothing moves in time.
+// (a Blackman-windowed sinc), centred so that nothing moves in time.
 std::vector<double> Decimate(const std::vector<double>& fine, size_t count) {
   constexpr int Taps = 255;
   constexpr int Centre = Taps / 2;
-  static double kernel[Taps];
-  static bool made = false;
-  if (!made) {
-    double sum = 0;
-    for (int k = 0; k < Taps; ++k) {
-      const double t = k - Centre;
-      const double cut = 5000 / RenderRate;
-      const double sinc = t == 0 ? 2 * cut : std::sin(2 * Pi * cut * t) / (Pi * t);
-      const double u = static_cast<double>(k) / (Taps - 1);
-      const double blackman = 0.42 - 0.5 * std::cos(2 * Pi * u) + 0.08 * std::cos(4 * Pi * u);
-      kernel[k] = sinc * blackman;
-      sum += kernel[k];
-    }
-    for (double& h : kernel) h /= sum;
-    made = true;
+  constexpr double Cut = 5000 / RenderRate;
+  std::vector<double> kernel(Taps);
+  double sum = 0;
+  for (int k = 0; k < Taps; ++k) {
+    const double t = k - Centre;
+    const double sinc = t == 0 ? 2 * Cut : std::sin(2 * Pi * Cut * t) / (Pi * t);
+    const double u = static_cast<double>(k) / (Taps - 1);
+    kernel[k] = sinc * (0.42 - 0.5 * std::cos(2 * Pi * u) + 0.08 * std::cos(4 * Pi * u));
+    sum += kernel[k];
   }
   std::vector<double> out(count, 0.0);
   for (size_t j = 0; j < count; ++j) {
@@ -253,10 +244,12 @@ std::vector<double> Decimate(const std::vector<double>& fine, size_t count) {
       const long i = at + k;
       if (i >= 0 && i < static_cast<long>(fine.size())) y += kernel[k] * fine[static_cast<size_t>(i)];
     }
-    out[j] = y;
+    out[j] = y / sum;
   }
   return out;
 }
+
+}  // namespace
 
 std::vector<uint8_t> RenderSound(const SoundDescription& sound) {
   const int32_t fineCount = sound.samples * Oversample;
