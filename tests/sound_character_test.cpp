@@ -45,7 +45,7 @@ const Character Characters[SoundCount] = {
     {14, Rank::Rare, Direction::Falls, 0, 0},             // hurt: a falling zap
     {15, Rank::BigMoment, Direction::Falls, 0, 0},        // the death: a crunch over a falling tone
     {16, Rank::Patter, Direction::Falls, 0, 0},           // ram: a falling knock
-    {17, Rank::BigMoment, Direction::Rises, 1950, 2250},  // "Great": an arpeggio up to a held C7
+    {17, Rank::BigMoment, Direction::Rises, 2900, 3300},  // "Great": an arpeggio up to a held G7
     {18, Rank::BigMoment, Direction::Rises, 1500, 2200},  // "Good": G6 up to C7
 };
 
