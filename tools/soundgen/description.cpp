@@ -133,13 +133,10 @@ bool ReadDescription(const std::string& path, SoundDescription& sound, std::stri
       return fail("'" + key + "' belongs to a voice; start one with 'voice'");
     } else if (key == "wave") {
       if (w.size() < 2) return fail("wave takes sine, triangle, square, pulse, saw or noise");
+      voice->duty = w[1] == "pulse" ? 0.25 : 0.5;  // a pulse: a narrow square, a quarter of each cycle high
       if (w[1] == "sine") voice->wave = Wave::Sine;
-      else if (w[1] == "pulse") {
-        voice->wave = Wave::Square;  // a narrow square: a quarter of each cycle high unless told
-        voice->duty = 0.25;
-      }
       else if (w[1] == "triangle") voice->wave = Wave::Triangle;
-      else if (w[1] == "square") voice->wave = Wave::Square;
+      else if (w[1] == "square" || w[1] == "pulse") voice->wave = Wave::Square;
       else if (w[1] == "saw") voice->wave = Wave::Saw;
       else if (w[1] == "noise") voice->wave = Wave::Noise;
       else return fail("unknown wave '" + w[1] + "'");
