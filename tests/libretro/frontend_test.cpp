@@ -269,6 +269,45 @@ TEST(LibretroCore, ASaveStateLoadedPlaysTheSameFramesAgain) {
   EXPECT_EQ(first, second);
 }
 
+const std::string Replay = std::string(TAVONI_TEST_DATA) + "/replays/great-chain.tvr";
+
+TEST(LibretroCore, AReplayAsContentPlaysToItsEndWithItsSoundsAndLeavesTheSaveFolderAlone) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  // 732 game frames of 38 ms: 1670 runs of 1/60 s.
+  int runs = 0;
+  while (!frontend.shutdownRequested && runs < 2000) {
+    // The pad does nothing while a replay plays.
+    frontend.Run(Pad(runs % 2 ? RETRO_DEVICE_ID_JOYPAD_LEFT : RETRO_DEVICE_ID_JOYPAD_START));
+    ++runs;
+  }
+  EXPECT_TRUE(frontend.shutdownRequested);
+  EXPECT_EQ(runs, 732 * 2280 / 1000 + 1);
+  size_t sounding = 0;
+  for (int16_t sample : frontend.audio) sounding += sample != 0;
+  EXPECT_GT(sounding, 1000u) << "the run's effects are heard";
+  EXPECT_TRUE(ReadFile(folder.path + "/tavoni.sav").empty());
+}
+
+TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  frontend.RunFor(400);
+  const std::vector<uint8_t> state = frontend.Serialize();
+  std::vector<uint64_t> first;
+  for (int i = 0; i < 300; ++i) {
+    frontend.Run();
+    first.push_back(frontend.PictureHash());
+  }
+  ASSERT_TRUE(frontend.Unserialize(state));
+  for (int i = 0; i < 300; ++i) {
+    frontend.Run();
+    EXPECT_EQ(frontend.PictureHash(), first[i]) << "run " << 400 + i;
+  }
+}
+
 TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
   TestFolder folder;
   TestFrontend frontend(folder.path);
