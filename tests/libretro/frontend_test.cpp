@@ -1,6 +1,7 @@
 // The core as a frontend loads and drives it: what it declares, the picture
 // and sound of every run, the pad, the pointer and the mouse, "Quit" and the
 // settings file, reset, and save states.
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -61,6 +62,16 @@ CoreInput RawPointer(int16_t x, int16_t y) {
 
 CoreInput PointerTouch(int32_t x, int32_t y) {
   return RawPointer(PointerAt(x, 240), PointerAt(y, 320));
+}
+
+TEST(LibretroCore, ShowsTheFrontendItsEntryPointsAndNothingElse) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  EXPECT_NE(dlsym(frontend.library, "retro_run"), nullptr);
+  // The game's own variables and functions stay inside the core.
+  for (const char* name : {"RandomState", "GameState", "SaveRecord", "_Z13MainLoopFrame9FrameWait", "_Z7NewGamev"}) {
+    EXPECT_EQ(dlsym(frontend.library, name), nullptr) << name;
+  }
 }
 
 TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
