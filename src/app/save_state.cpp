@@ -58,7 +58,7 @@ static_assert(sizeof(PenState) == 5 * 4, "the pen state: four positions and the 
 uint8_t KeyDownCopy[256];
 uint8_t KeyLatchCopy[256];
 
-const StateField Fields[] = {
+constexpr StateField Fields[] = {
     // The main loop, the stylus tracker and this frame's key poll.
     STATE_FIELD(GameState), STATE_FIELD(StylusPhase), STATE_FIELD(StylusTap), STATE_FIELD(StylusX),
     STATE_FIELD(StylusY), STATE_FIELD(MenuReturnState), STATE_FIELD(ButtonLatch), STATE_FIELD(AnyButton),

@@ -73,7 +73,12 @@ TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) 
                                       "core_assets", "thumbnails", "log"}) {
       out << folderSetting << "_directory = \"" << folder.path << "\"\n";
     }
-    out << "libretro_info_path = \"" << folder.path << "\"\n"
+    // The core's folder holds the core and its info file, as the installed
+    // folders do.
+    const std::string core = TAVONI_LIBRETRO_CORE;
+    const std::string coreFolder = core.substr(0, core.rfind('/'));
+    out << "libretro_directory = \"" << coreFolder << "\"\n"
+        << "libretro_info_path = \"" << coreFolder << "\"\n"
         << "config_save_on_exit = \"false\"\n"
         << "audio_enable = \"false\"\n"
         << "video_vsync = \"false\"\n"
