@@ -153,14 +153,11 @@ void SendPicture() {
   }
 }
 
-// After a state is loaded: a replay goes on from the loaded frame, and the
-// input takes the restored keys and pen as delivered.
-bool AcceptState() {
-  if (FrontendLoop.playingReplay != (Core.replay ? 1 : 0)) return false;
-  if (Core.replay && !SeekPlayback(FrontendLoop.journalFrames)) return false;
-  PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
-  ResyncLibretroInput();
-  return true;
+// A state fits the session when both play a replay or neither does; a
+// replay then goes on from the state's frame.
+bool AcceptState(const FrontendLoopRecord& loop) {
+  if (loop.playingReplay != (Core.replay ? 1 : 0)) return false;
+  return !Core.replay || SeekPlayback(loop.journalFrames);
 }
 
 }  // namespace
@@ -271,7 +268,10 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
   if (!Core.running) return false;
   if (!ReadSaveState(static_cast<const uint8_t*>(data), size, AcceptState)) return false;
-  // The picture of the loaded state, at once.
+  PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
+  // The input takes the restored keys and pen as delivered, and the picture
+  // of the loaded state shows at once.
+  ResyncLibretroInput();
   PresentFrame();
   return true;
 }

@@ -101,6 +101,7 @@ constexpr StateField Fields[] = {
 
 #undef STATE_FIELD
 
+
 constexpr size_t FieldBytes() {
   size_t total = 0;
   for (const StateField& field : Fields) total += static_cast<size_t>(field.elementBytes) * field.count;
@@ -148,6 +149,52 @@ void GetElement(const uint8_t*& in, uint8_t* element, uint32_t bytes) {
   if (bytes == 4) std::memcpy(element, &value, 4);
 }
 
+// The BackBuffer's pixels, little-endian.
+void PutPixels(uint8_t* out) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(out, BackBuffer, BackBufferBytes);
+#else
+  for (int32_t i = 0; i < BackBufferPixels; ++i) Put(out, BackBuffer[i], 2);
+#endif
+}
+
+void GetPixels(const uint8_t* in) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+  std::memcpy(BackBuffer, in, BackBufferBytes);
+#else
+  for (int32_t i = 0; i < BackBufferPixels; ++i) BackBuffer[i] = static_cast<uint16_t>(Get(in, 2));
+#endif
+}
+
+void Decode(const uint8_t* data) {
+  const uint8_t* in = data + HeaderBytes;
+  for (const StateField& field : Fields) {
+    uint8_t* element = static_cast<uint8_t*>(field.address);
+    for (uint32_t i = 0; i < field.count; ++i, element += field.elementBytes) GetElement(in, element, field.elementBytes);
+  }
+  DecodeSaveRecord(in, SaveRecord);
+  in += SaveRecordBytes;
+  GetPixels(in);
+  std::memcpy(KeyDownStates(), KeyDownCopy, sizeof KeyDownCopy);
+  std::memcpy(KeyLatchStates(), KeyLatchCopy, sizeof KeyLatchCopy);
+}
+
+// The frontend loop's record of a state, read without taking it.
+FrontendLoopRecord PeekLoop(const uint8_t* data) {
+  FrontendLoopRecord loop = {};
+  const uintptr_t begin = reinterpret_cast<uintptr_t>(&FrontendLoop);
+  const uint8_t* in = data + HeaderBytes;
+  for (const StateField& field : Fields) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(field.address);
+    if (at >= begin && at < begin + sizeof FrontendLoop) {
+      const uint8_t* from = in;
+      GetElement(from, reinterpret_cast<uint8_t*>(&loop) + (at - begin), field.elementBytes);
+    }
+    in += static_cast<size_t>(field.elementBytes) * field.count;
+  }
+  return loop;
+}
+
 }  // namespace
 
 size_t SaveStateSize() {
@@ -178,19 +225,11 @@ bool WriteSaveState(uint8_t* data, size_t size) {
   }
   EncodeSaveRecord(SaveRecord, out);
   out += SaveRecordBytes;
-  for (int32_t i = 0; i < BackBufferPixels; ++i) Put(out, BackBuffer[i], 2);
+  PutPixels(out);
+  out += BackBufferBytes;
   Put(out, Crc32(0, data, StateBytes - 4), 4);
   return true;
 }
-
-namespace {
-
-// The state before a load, to go back to when the session refuses it.
-uint8_t Before[StateBytes];
-
-void Decode(const uint8_t* data);
-
-}  // namespace
 
 bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept) {
   if (!data || size != StateBytes || !BackBuffer) return false;
@@ -202,28 +241,8 @@ bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept) {
   if (Get(in, 4) != StateBytes) return false;
   const uint8_t* crcAt = data + StateBytes - 4;
   if (Get(crcAt, 4) != Crc32(0, data, StateBytes - 4)) return false;
-  if (accept) WriteSaveState(Before, sizeof Before);
+  if (accept && !accept(PeekLoop(data))) return false;
   Decode(data);
-  if (accept && !accept()) {
-    Decode(Before);
-    return false;
-  }
   return true;
 }
 
-namespace {
-
-void Decode(const uint8_t* data) {
-  const uint8_t* in = data + HeaderBytes;
-  for (const StateField& field : Fields) {
-    uint8_t* element = static_cast<uint8_t*>(field.address);
-    for (uint32_t i = 0; i < field.count; ++i, element += field.elementBytes) GetElement(in, element, field.elementBytes);
-  }
-  DecodeSaveRecord(in, SaveRecord);
-  in += SaveRecordBytes;
-  for (int32_t i = 0; i < BackBufferPixels; ++i) BackBuffer[i] = static_cast<uint16_t>(Get(in, 2));
-  std::memcpy(KeyDownStates(), KeyDownCopy, sizeof KeyDownCopy);
-  std::memcpy(KeyLatchStates(), KeyLatchCopy, sizeof KeyLatchCopy);
-}
-
-}  // namespace

@@ -35,10 +35,10 @@ bool WriteSaveState(uint8_t* data, size_t size);
 
 // Replaces the game's state with the one in data, after checking the
 // magic, the version, the size and the checksum; false, with nothing
-// changed, for a state of another version or size or a damaged one. With
-// the state in place, accept (when given) has the last word: it may refuse
-// the state (the game is then put back as it was) or fit the session to it.
-using SaveStateAcceptor = bool (*)();
+// changed, for a state of another version or size or a damaged one. Before
+// anything is taken, accept (when given) is shown the state's frontend loop
+// record and may refuse it, or fit the session to it.
+using SaveStateAcceptor = bool (*)(const FrontendLoopRecord& loop);
 bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept = nullptr);
 
 // The names of the variables a state holds, in their order (for the
