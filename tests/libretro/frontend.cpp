@@ -104,8 +104,8 @@ int16_t PointerAt(int32_t pixel, int32_t size) {
   return static_cast<int16_t>((2 * pixel + 1) * 0xFFFF / (2 * size) - 0x7FFF);
 }
 
-TestFrontend::TestFrontend(const std::string& folder) : saveFolder(folder) {
-  library = dlopen(TAVONI_LIBRETRO_CORE, RTLD_NOW | RTLD_LOCAL);
+TestFrontend::TestFrontend(const std::string& folder, const char* corePath) : saveFolder(folder) {
+  library = dlopen(corePath, RTLD_NOW | RTLD_LOCAL);
   if (!library) throw std::runtime_error(std::string("cannot load the core: ") + dlerror());
   Resolve(library, "retro_init", init);
   Resolve(library, "retro_deinit", deinit);

@@ -21,9 +21,10 @@ struct CoreInput {
 };
 
 struct TestFrontend {
-  // Loads the core and calls retro_init; saveFolder is what
-  // GET_SAVE_DIRECTORY answers ("" : not answered).
-  explicit TestFrontend(const std::string& saveFolder);
+  // Loads the core (the one built, or a copy of it) and calls retro_init;
+  // saveFolder is what GET_SAVE_DIRECTORY answers ("" : not answered). The
+  // callbacks go to the frontend made last.
+  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE);
   ~TestFrontend();
   TestFrontend(const TestFrontend&) = delete;
   TestFrontend& operator=(const TestFrontend&) = delete;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -72,6 +73,24 @@ TEST(LibretroCore, ShowsTheFrontendItsEntryPointsAndNothingElse) {
   for (const char* name : {"RandomState", "GameState", "SaveRecord", "_Z13MainLoopFrame9FrameWait", "_Z7NewGamev"}) {
     EXPECT_EQ(dlsym(frontend.library, name), nullptr) << name;
   }
+}
+
+// RetroArch's run-ahead can run a second copy of the core beside the first:
+// each has a sound library of its own.
+TEST(LibretroCore, TwoCopiesOfTheCoreRunSideBySide) {
+  TestFolder folder;
+  const std::string copy = folder.path + "/second_libretro.so";
+  ASSERT_EQ(std::system(("cp '" TAVONI_LIBRETRO_CORE "' '" + copy + "'").c_str()), 0);
+  TestFrontend first(folder.path);
+  ASSERT_TRUE(first.Load(nullptr));
+  first.RunFor(10);
+  TestFrontend second(folder.path, copy.c_str());
+  ASSERT_TRUE(second.Load(nullptr));
+  second.RunFor(10);
+  second.RunFor(3, Pad(RETRO_DEVICE_ID_JOYPAD_B));
+  EXPECT_EQ(second.GameState(), PlayingState);
+  EXPECT_EQ(first.GameState(), TitleState);
+  EXPECT_EQ(second.runsWithPicture, 13u);
 }
 
 TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
