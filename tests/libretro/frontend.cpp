@@ -186,11 +186,11 @@ uint8_t TestFrontend::GameState() {
 }
 
 uint64_t TestFrontend::PictureHash() const {
-  uint64_t hash = 1469598103934665603ull;
+  uint64_t hash = 0xCBF29CE484222325ull;
   for (uint16_t pixel : picture) {
     for (int i = 0; i < 2; ++i) {
       hash ^= static_cast<uint8_t>(pixel >> (8 * i));
-      hash *= 1099511628211ull;
+      hash *= 0x100000001B3ull;
     }
   }
   return hash;

@@ -42,7 +42,8 @@ struct TestFrontend {
   // header.
   uint8_t GameState();
 
-  // A hash of the last picture (FNV-1a over its 240 x 320 pixels).
+  // A hash of the last picture: FNV-1a over its pixels, low byte first, as
+  // the desktop game writes its frame hashes (--hashes).
   uint64_t PictureHash() const;
 
   void* library = nullptr;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <set>
 
 #include "frontend.h"
@@ -318,6 +319,40 @@ TEST(LibretroCore, AReplayAsContentPlaysToItsEndWithItsSoundsAndLeavesTheSaveFol
   for (int16_t sample : frontend.audio) sounding += sample != 0;
   EXPECT_GT(sounding, 1000u) << "the run's effects are heard";
   EXPECT_TRUE(ReadFile(folder.path + "/tavoni.sav").empty());
+}
+
+// The long reference replay pins the hash of every frame's picture as the
+// desktop game's headless runner presents it; the core shows the same
+// picture in every run, the one of the frame its account has reached.
+TEST(LibretroCore, AReplayShowsTheDesktopsPictureOfEveryFrame) {
+  const std::string longRun = std::string(TAVONI_TEST_DATA) + "/replays/long-run.tvr";
+  std::map<uint32_t, uint64_t> pinned;
+  std::ifstream in(std::string(TAVONI_TEST_DATA) + "/replays/long-run.hashes");
+  uint32_t frame = 0;
+  std::string hash;
+  while (in >> frame >> hash) pinned[frame] = std::stoull(hash, nullptr, 16);
+  ASSERT_GT(pinned.size(), 1000u);
+  const std::vector<uint8_t> replay = ReadFile(longRun);
+  ASSERT_GT(replay.size(), 12u);
+  const uint32_t cost = 120u * replay[12];  // 2 x wait ms, in sixtieths of a ms
+
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(longRun.c_str()));
+  uint32_t checked = 0;
+  uint32_t differing = 0;
+  for (uint32_t run = 1; !frontend.shutdownRequested && run < 100000; ++run) {
+    frontend.Run();
+    const uint32_t frames = run * 1000 / cost;
+    if (frames == 0 || frontend.shutdownRequested) continue;
+    ++checked;
+    if (frontend.PictureHash() != pinned.at(frames) && differing++ < 5) {
+      ADD_FAILURE() << "run " << run << " shows another picture than frame " << frames;
+    }
+  }
+  EXPECT_TRUE(frontend.shutdownRequested);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_GT(checked, 2 * static_cast<uint32_t>(pinned.size()));
 }
 
 TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
