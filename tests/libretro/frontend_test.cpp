@@ -355,6 +355,22 @@ TEST(LibretroCore, AReplayShowsTheDesktopsPictureOfEveryFrame) {
   EXPECT_GT(checked, 2 * static_cast<uint32_t>(pinned.size()));
 }
 
+TEST(LibretroCore, ResetStartsAReplayOver) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  std::vector<uint64_t> first;
+  for (int i = 0; i < 300; ++i) {
+    frontend.Run();
+    first.push_back(frontend.PictureHash());
+  }
+  frontend.reset();
+  for (int i = 0; i < 300; ++i) {
+    frontend.Run();
+    EXPECT_EQ(frontend.PictureHash(), first[i]) << "run " << i + 1;
+  }
+}
+
 TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
   TestFolder folder;
   TestFrontend frontend(folder.path);
@@ -402,6 +418,24 @@ TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
     EXPECT_EQ(frontend.Serialize(), now) << "case " << i;
   }
   EXPECT_TRUE(frontend.Unserialize(good));
+}
+
+TEST(LibretroCore, AStateOfAGameIsRefusedByAReplayAndTheOtherWayRound) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  RunScripted(frontend, 0, 100);
+  const std::vector<uint8_t> game = frontend.Serialize();
+  frontend.Unload();
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  frontend.RunFor(100);
+  const std::vector<uint8_t> replay = frontend.Serialize();
+  EXPECT_FALSE(frontend.Unserialize(game));
+  EXPECT_EQ(frontend.Serialize(), replay);
+  frontend.Unload();
+  ASSERT_TRUE(frontend.Load(nullptr));
+  EXPECT_FALSE(frontend.Unserialize(replay));
+  EXPECT_TRUE(frontend.Unserialize(game));
 }
 
 }  // namespace
