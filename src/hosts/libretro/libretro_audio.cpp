@@ -29,7 +29,7 @@ void OutputWrite(const uint8_t* bytes, uint32_t count) {
   for (uint32_t i = 0; i < count && Audio.length < LibretroAudioCapacity; ++i) Mixed[Audio.length++] = bytes[i];
 }
 
-const AudioSinkInterface LibretroSink = {"libretro", OutputOpen, OutputClose, OutputWanted, OutputWrite};
+const AudioSinkInterface LibretroSink = {"libretro", OutputOpen, OutputClose, OutputWanted, OutputWrite, nullptr};
 
 }  // namespace
 
