@@ -107,3 +107,16 @@ TEST_F(DesktopTest, TheWindowKeepsThePictureSharpAndCentredAndShowsGreyDisplaysI
   ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end after Quit";
   EXPECT_EQ(status, 0);
 }
+
+TEST_F(DesktopTest, AWindowShownAgainGetsItsPictureBackThoughTheFrameIsUnchanged) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  const Placement at = StartAndFind({"--scale", "1"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
+
+  // Hidden and shown again, the window has lost its pixels (the virtual
+  // server keeps none), while the title's frames stay the same: only the
+  // repaint of the expose brings the picture back.
+  Tool({"xdotool", "windowunmap", "--sync", window_});
+  Tool({"xdotool", "windowmap", "--sync", window_});
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "shown-again"), 0);
+}
