@@ -1,4 +1,4 @@
-// A whole play frame with every table full, and the free-spot search on a
+// A whole pass of the main loop with every table full, and the free-spot search on a
 // crowded field.
 #include <cstring>
 #include <random>
@@ -103,7 +103,7 @@ void FillEveryTable() {
   }
 }
 
-void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
+void BM_MainLoopFrame_EveryTableFull(benchmark::State& state) {
   StartBenchDevice(DisplayColor);
   ShowTitleScreen();
   NewGame();
@@ -116,11 +116,11 @@ void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
   BaselineRatio ratio;
   for (auto _ : state) {
     RestoreFrameState();
-    RunFrame();
-    DrawMenuIcon();
+    MainLoopFrame(WithoutFrameWait);
     benchmark::ClobberMemory();
   }
-  // A play frame redraws the whole screen: it is set against one copy of it.
+  // A play frame redraws and presents the whole screen: it is set against
+  // one copy of it.
   ratio.Report(state, CopyFrameBytes, state.iterations());
 }
 
@@ -200,7 +200,7 @@ void BM_Baseline_TableScan(benchmark::State& state) {
 
 }  // namespace
 
-TAVONI_BENCHMARK(BM_PlayFrame_EveryTableFull);
+TAVONI_BENCHMARK(BM_MainLoopFrame_EveryTableFull);
 TAVONI_BENCHMARK(BM_Baseline_TableScan);
 TAVONI_BENCHMARK(BM_FindFreeSpot_Crowded)->Arg(32)->Arg(64)->Arg(96)->Arg(120);
 TAVONI_BENCHMARK(BM_FindFreeSpot_NoFreeSpot);

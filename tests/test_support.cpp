@@ -42,9 +42,7 @@ void StartFreshDevice() {
 }
 
 void Frame() {
-  RunFrame();
-  DrawMenuIcon();
-  PresentAndPump();
+  MainLoopFrame(WithoutFrameWait);
 }
 
 void Drain() {
