@@ -72,9 +72,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
     int sound;
   };
   const Case cases[] = {
-      {Turner, 0},    {Link, 1},      {FivePoints, 2}, {Gather, 3},   {TwoPoints, 2},
-      {Sweeper, 4},   {Warp, 5},      {Quake, 6},      {Muteki, 7},   {FlyerCall, 9},
-      {Flyer, 10},    {PowerUp, 11},  {SpeedUp, 12},   {Rush, 13},
+      {Turner, SoundLowBuzz},       {Link, SoundLinkChirp},     {FivePoints, SoundTone1400},
+      {Gather, SoundGather},        {TwoPoints, SoundTone1400}, {Sweeper, SoundFallingHum},
+      {Warp, SoundWarpRing},        {Quake, SoundBlip860},      {Muteki, SoundMutekiBurst},
+      {FlyerCall, SoundDarkBurst},  {Flyer, SoundClick},        {PowerUp, SoundPowerWhistle},
+      {SpeedUp, SoundTone2000},     {Rush, SoundLongWhistle},
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -95,11 +97,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
 TEST_F(GameSoundsTest, TheHazardSoundsAsItActs) {
   MutekiTimer = 30;
   PickUp(Hazard);
-  ExpectHeard({8}, "invincible");
+  ExpectHeard({SoundRisingRumble}, "invincible");
 
   ResetRun();
   PickUp(Hazard);
-  ExpectHeard({14}, "hurt");
+  ExpectHeard({SoundHurtSweep}, "hurt");
 
   ResetRun();
   HurtCooldown = 6;
@@ -115,11 +117,11 @@ TEST_F(GameSoundsTest, GoodAndGreatSoundBeforeTheLinkItself) {
     std::initializer_list<int> heard;
   };
   const Case cases[] = {
-      {9, 4, {18, 1}},
-      {19, 4, {17, 1}},
-      {9, 1, {18}},   // only one start left: the announcement's
-      {19, 1, {17}},
-      {12, 4, {1}},   // "13 links" is silent
+      {9, 4, {SoundGoodBurst, SoundLinkChirp}},
+      {19, 4, {SoundGreatBoom, SoundLinkChirp}},
+      {9, 1, {SoundGoodBurst}},  // only one start left: the announcement's
+      {19, 1, {SoundGreatBoom}},
+      {12, 4, {SoundLinkChirp}},  // "13 links" is silent
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -137,7 +139,7 @@ TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndTheDeathHisses) {
   ShotTable.DX[0] = 4;
   ShotTable.DY[0] = 0;
   UpdateShots();
-  ExpectHeard({14}, "shot hits");
+  ExpectHeard({SoundHurtSweep}, "shot hits");
 
   ResetRun();
   MutekiTimer = 20;
@@ -151,5 +153,5 @@ TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndTheDeathHisses) {
   ResetRun();
   Power = 0;
   CheckDeath();
-  ExpectHeard({15}, "death");
+  ExpectHeard({SoundDeathHiss}, "death");
 }

@@ -11,7 +11,7 @@ TEST_F(SoundOutputTest, ARequestedEffectIsInTheMixOfTheNextUpdate) {
   WaitAndMix(38);
   const uint32_t before = VirtualAudioLength();
   ASSERT_TRUE(SilentFrom(0));
-  PlayEffect(2);
+  PlayEffect(SoundTone1400);
   WaitAndMix(38);
   const uint32_t mixed = VirtualAudioLength() - before;
   EXPECT_GE(mixed, 38u * 11);  // the wait's worth of output
@@ -21,13 +21,13 @@ TEST_F(SoundOutputTest, ARequestedEffectIsInTheMixOfTheNextUpdate) {
 
 TEST_F(SoundOutputTest, SwitchingSoundOffLetsTheSoundingEffectEndAndStartsNoMore) {
   SoundAllowance = 4;
-  PlayEffect(12);
+  PlayEffect(SoundTone2000);
   WaitAndMix(38);
   SaveRecord.soundOn = 0;
   for (int frame = 0; frame < 12; ++frame) {
     SoundAllowance = 4;
-    PlayEffect(2);
-    PlayEffect(5);
+    PlayEffect(SoundTone1400);
+    PlayEffect(SoundWarpRing);
     WaitAndMix(38);
   }
   // The tone plays to its end, then there is only silence.

@@ -84,7 +84,7 @@ TEST_F(DamagedBankTest, AFailedLoadSwitchesSoundOffForGood) {
   SaveRecord.soundOn = 1;
   SoundAllowance = 4;
   ClearVirtualAudio();
-  PlayEffect(9);
+  PlayEffect(SoundDarkBurst);
   WaitAndMix(38);
   EXPECT_TRUE(SilentFrom(0));
 }
@@ -112,7 +112,7 @@ TEST_F(SoundStartTest, WithoutADeviceTheGameStartsSilentlyAfterASecond) {
   EXPECT_EQ(SoundUnavailable, 0);
   for (int id = 0; id < SoundCount; ++id) EXPECT_NE(SoundSamples[id], nullptr) << "sound " << id;
   SoundAllowance = 4;
-  PlayEffect(2);
+  PlayEffect(SoundTone1400);
   Sleep(38);
   UpdateSound();
   EXPECT_EQ(VirtualAudioLength(), 0u);

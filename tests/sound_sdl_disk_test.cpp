@@ -90,11 +90,11 @@ TEST_F(SoundSdlDiskTest, OutputNeverRunsDryAtAnyFrameDelay) {
       SoundAllowance = 4;
       const Clock::time_point now = Clock::now();
       if (now - lastHiss >= std::chrono::milliseconds(500)) {
-        PlayEffect(15);
+        PlayEffect(SoundDeathHiss);
         lastHiss = now;
       }
       if (now - lastWhistle >= std::chrono::milliseconds(2000)) {
-        PlayEffect(13);
+        PlayEffect(SoundLongWhistle);
         lastWhistle = now;
       }
       std::this_thread::sleep_until(Clock::now() + std::chrono::milliseconds(2 * wait));

@@ -22,10 +22,13 @@ extern int8_t TurnRightLatch;
 extern int8_t TurnLeftLatch;
 extern int32_t SpeedBonus;
 extern int32_t Power;
-extern int32_t HurtCooldown;
+extern int32_t HurtCooldown;  // frames the bird is safe (and blinks) after a hurt
 extern int32_t MutekiTimer;
 extern int8_t ShakeTimer;
 extern uint8_t PlayerDead;
+
+// HurtCooldown after the bird is hurt by a creature, a shot or the hazard.
+constexpr int32_t HurtFrames = 12;
 
 // Speed, animation, heading, turning, movement, shake and wrap.
 void MovePlayer();

@@ -1,4 +1,5 @@
-// The chain's bonus and the announcements of its length.
+#include "game/chain.h"
+
 #include <cstdio>
 
 #include "game/bird.h"
@@ -18,19 +19,19 @@ void RunBonus() {
 
 void AnnounceLink() {
   const int32_t n = LinkCount;
-  if (n == 10) {
+  if (n == GoodChain) {
     ShowMessage("Good");
     PendingLinks += 2;
     BonusTimer = 30;
     StarFlickerTimer = 30;
-    PlayEffect(18);
+    PlayEffect(SoundGoodBurst);
     return;
   }
-  if (n == 20) {
+  if (n == LongestChain) {
     ShowMessage("Great");
     BonusTimer = 60;
     StarFlickerTimer = 60;
-    PlayEffect(17);
+    PlayEffect(SoundGreatBoom);
     return;
   }
   // The running count, kept quiet while a bonus is paying out.

@@ -1,6 +1,7 @@
 #include "game/creatures.h"
 
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/clamp.h"
 #include "game/effects.h"
 #include "game/items.h"
@@ -33,11 +34,6 @@ const int32_t CreatureAnimTable[4] = {0, 1, 2, 0};
 
 // One chance in ShotChance[kind] per frame of firing at the bird; 0 never.
 const int32_t ShotChance[15] = {0, 0, 0, 0, 0, 0, 0, 140, 125, 115, 115, 105, 105, 0, 95};
-
-constexpr int8_t HurtSound = 14;
-constexpr int8_t DestroySound = 16;
-constexpr int32_t HurtFrames = 12;
-constexpr int32_t MaxLinks = 20;
 
 bool Near(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
   const int32_t dx = ax - bx;
@@ -200,7 +196,7 @@ void DestroyCreature(int i) {
   const int32_t frame = CreatureTable.Frame[i];
   if (kind == Obstacle) PendingLinks += 1;
   SpawnDebris(x, y, CreatureSheetX(frame), CreatureSheetY(frame));
-  if (LinkCount != MaxLinks) {
+  if (LinkCount != LongestChain) {
     LinkCount += 1;
     AnnounceLink();
   }
@@ -209,7 +205,7 @@ void DestroyCreature(int i) {
   SpawnPopup(x, y, points);
   DrawScoreLine();
   CreatureTable.Kind[i] = NoCreature;
-  PlayEffect(DestroySound);
+  PlayEffect(SoundRamBurst);
 }
 
 void TouchBird(int i) {
@@ -223,7 +219,7 @@ void TouchBird(int i) {
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   } else if (Power > 0) {
     Power -= 1;
-    PlayEffect(HurtSound);
+    PlayEffect(SoundHurtSweep);
     if (SpeedBonus > 0) SpeedBonus -= 1;
   }
   HurtCooldown = HurtFrames;

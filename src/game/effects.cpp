@@ -109,8 +109,8 @@ void UpdateShots() {
         DrawScoreLine();
       } else {
         if (Power > 0) Power -= 1;
-        HurtCooldown = 12;
-        PlayEffect(14);
+        HurtCooldown = HurtFrames;
+        PlayEffect(SoundHurtSweep);
       }
     }
 

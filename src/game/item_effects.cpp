@@ -1,6 +1,7 @@
 #include "game/item_effects.h"
 
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/creatures.h"
 #include "game/effects.h"
 #include "game/items.h"
@@ -29,17 +30,17 @@ void PickUpTurner(int32_t slot) {
   AddScoreWithPopup(slot, RushTimer ? 9 : 1);
   PlaceTurner();
   PlaceTurner();
-  PlayEffect(0);
+  PlayEffect(SoundLowBuzz);
 }
 
 void PickUpLink(int32_t slot) {
   MutekiTimer += 17;
-  if (LinkCount != 20) {
+  if (LinkCount != LongestChain) {
     LinkCount += 1;
     AnnounceLink();
   }
   AddScoreWithPopup(slot, LinkCount);
-  PlayEffect(1);
+  PlayEffect(SoundLinkChirp);
 }
 
 // Clears every obstacle from the field, a point and a burst for each.
@@ -51,7 +52,7 @@ void PickUpSweeper() {
     Score += 1;
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   }
-  PlayEffect(4);
+  PlayEffect(SoundFallingHum);
 }
 
 void PickUpWarp(int32_t slot) {
@@ -59,7 +60,7 @@ void PickUpWarp(int32_t slot) {
   PlayerX = RandomBelow(224);
   PlayerY = RandomBelow(288) + 16;
   AddScoreWithPopup(slot, 7);
-  PlayEffect(5);
+  PlayEffect(SoundWarpRing);
 }
 
 void PickUpHazard(int32_t slot) {
@@ -70,21 +71,21 @@ void PickUpHazard(int32_t slot) {
       const int32_t dx = RandomBelow(51) - 25;
       SpawnPopup(ItemTable.X[slot] + dx, ItemTable.Y[slot] + dy, 3);
     }
-    PlayEffect(8);
+    PlayEffect(SoundRisingRumble);
     return;
   }
   // While the bird recovers from a hurt the hazard is used up harmlessly.
   if (HurtCooldown) return;
   Power -= 2;
   if (Power < 0) Power = 0;
-  HurtCooldown = 12;
-  PlayEffect(14);
+  HurtCooldown = HurtFrames;
+  PlayEffect(SoundHurtSweep);
 }
 
 void PickUpFlyerCall() {
   const int32_t pending = PendingFlyers + 30;
   PendingFlyers = static_cast<int8_t>(pending > MostPendingFlyers ? MostPendingFlyers : pending);
-  PlayEffect(9);
+  PlayEffect(SoundDarkBurst);
 }
 
 }  // namespace
@@ -99,16 +100,16 @@ void ApplyItemEffect(int32_t slot) {
       break;
     case FivePoints:
       AddScoreWithPopup(slot, 5);
-      PlayEffect(2);
+      PlayEffect(SoundTone1400);
       break;
     case Gather:
       GatherActive = 1;
       ShowMessage("Gather");
-      PlayEffect(3);
+      PlayEffect(SoundGather);
       break;
     case TwoPoints:
       AddScoreWithPopup(slot, 2);
-      PlayEffect(2);
+      PlayEffect(SoundTone1400);
       break;
     case Sweeper:
       PickUpSweeper();
@@ -119,12 +120,12 @@ void ApplyItemEffect(int32_t slot) {
     case Quake:
       ShakeTimer = 40;
       AddScoreWithPopup(slot, 1);
-      PlayEffect(6);
+      PlayEffect(SoundBlip860);
       break;
     case Muteki:
       MutekiTimer += 85;
       ShowMessage("Muteki");
-      PlayEffect(7);
+      PlayEffect(SoundMutekiBurst);
       break;
     case Hazard:
       PickUpHazard(slot);
@@ -135,22 +136,22 @@ void ApplyItemEffect(int32_t slot) {
     case Flyer:
       MutekiTimer += 8;
       AddScoreWithPopup(slot, 3);
-      PlayEffect(10);
+      PlayEffect(SoundClick);
       break;
     case PowerUp:
       Power += 1;
       ShowMessage("++PW");
-      PlayEffect(11);
+      PlayEffect(SoundPowerWhistle);
       break;
     case SpeedUp:
       SpeedBonus += 1;
       ShowMessage("Speed up");
-      PlayEffect(12);
+      PlayEffect(SoundTone2000);
       break;
     case Rush:
       RushTimer += 100;
       AddScoreWithPopup(slot, 10);
-      PlayEffect(13);
+      PlayEffect(SoundLongWhistle);
       break;
     default:
       break;

@@ -46,5 +46,10 @@ extern uint8_t LinkSeen;      // a link item was in the table in this frame's Up
 void SpawnItems();
 void UpdateItems();
 void CheckLinkWave();
-void RunBonus();
-void AnnounceLink();
+
+// The first free item slot, or -1 when all are in use.
+int32_t FirstFreeItemSlot();
+
+// Puts an item of the kind into the free slot at a free spot. When no free
+// spot is found the slot stays free and false is returned.
+bool PlaceItemInSlot(int32_t slot, int8_t kind);

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/creatures.h"
 #include "game/effects.h"
 #include "game/items.h"

@@ -73,7 +73,7 @@ void CheckDeath() {
   GameState = GameOver;
   ButtonLatch = 1;
   SpawnDebris(PlayerX, PlayerY, 0, 0);  // the bird's first sprite frame
-  PlayEffect(15);
+  PlayEffect(SoundDeathHiss);
 }
 
 void DrawGameOver() {
