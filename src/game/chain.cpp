@@ -8,6 +8,14 @@
 #include "game/overlays.h"
 #include "sound/sound.h"
 
+namespace {
+
+// How long "Good" and "Great" pay their bonus and make the stars flicker.
+constexpr int8_t GoodBonusFrames = 30;
+constexpr int8_t GreatBonusFrames = 60;
+
+}  // namespace
+
 void RunBonus() {
   // One point and one popup a frame at the bird, which also keeps the chain
   // alive while the bonus runs.
@@ -22,15 +30,15 @@ void AnnounceLink() {
   if (n == GoodChain) {
     ShowMessage("Good");
     PendingLinks += 2;
-    BonusTimer = 30;
-    StarFlickerTimer = 30;
+    BonusTimer = GoodBonusFrames;
+    StarFlickerTimer = GoodBonusFrames;
     PlayEffect(SoundGoodBurst);
     return;
   }
   if (n == LongestChain) {
     ShowMessage("Great");
-    BonusTimer = 60;
-    StarFlickerTimer = 60;
+    BonusTimer = GreatBonusFrames;
+    StarFlickerTimer = GreatBonusFrames;
     PlayEffect(SoundGreatBoom);
     return;
   }

@@ -15,6 +15,15 @@ namespace {
 // stop adding at this many instead of wrapping negative.
 constexpr int32_t MostPendingFlyers = 127;
 
+// The frames an item's effect lasts, or adds to its timer.
+constexpr int32_t LinkMutekiFrames = 17;
+constexpr int32_t WarpMutekiFrames = 12;
+constexpr int32_t MutekiItemFrames = 85;
+constexpr int32_t FlyerMutekiFrames = 8;
+constexpr int8_t QuakeFrames = 40;
+constexpr int32_t RushFrames = 100;
+constexpr int32_t FlyersPerCall = 30;
+
 void AddScoreWithPopup(int32_t slot, int32_t points) {
   Score += points;
   SpawnPopup(ItemTable.X[slot], ItemTable.Y[slot], points);
@@ -34,7 +43,7 @@ void PickUpTurner(int32_t slot) {
 }
 
 void PickUpLink(int32_t slot) {
-  MutekiTimer += 17;
+  MutekiTimer += LinkMutekiFrames;
   if (LinkCount != LongestChain) {
     LinkCount += 1;
     AnnounceLink();
@@ -56,7 +65,7 @@ void PickUpSweeper() {
 }
 
 void PickUpWarp(int32_t slot) {
-  MutekiTimer += 12;
+  MutekiTimer += WarpMutekiFrames;
   PlayerX = RandomBelow(224);
   PlayerY = RandomBelow(288) + 16;
   AddScoreWithPopup(slot, 7);
@@ -83,7 +92,7 @@ void PickUpHazard(int32_t slot) {
 }
 
 void PickUpFlyerCall() {
-  const int32_t pending = PendingFlyers + 30;
+  const int32_t pending = PendingFlyers + FlyersPerCall;
   PendingFlyers = static_cast<int8_t>(pending > MostPendingFlyers ? MostPendingFlyers : pending);
   PlayEffect(SoundDarkBurst);
 }
@@ -118,12 +127,12 @@ void ApplyItemEffect(int32_t slot) {
       PickUpWarp(slot);
       break;
     case Quake:
-      ShakeTimer = 40;
+      ShakeTimer = QuakeFrames;
       AddScoreWithPopup(slot, 1);
       PlayEffect(SoundBlip860);
       break;
     case Muteki:
-      MutekiTimer += 85;
+      MutekiTimer += MutekiItemFrames;
       ShowMessage("Muteki");
       PlayEffect(SoundMutekiBurst);
       break;
@@ -134,7 +143,7 @@ void ApplyItemEffect(int32_t slot) {
       PickUpFlyerCall();
       break;
     case Flyer:
-      MutekiTimer += 8;
+      MutekiTimer += FlyerMutekiFrames;
       AddScoreWithPopup(slot, 3);
       PlayEffect(SoundClick);
       break;
@@ -149,7 +158,7 @@ void ApplyItemEffect(int32_t slot) {
       PlayEffect(SoundTone2000);
       break;
     case Rush:
-      RushTimer += 100;
+      RushTimer += RushFrames;
       AddScoreWithPopup(slot, 10);
       PlayEffect(SoundLongWhistle);
       break;
