@@ -18,6 +18,7 @@
 #include "game/main_loop.h"
 #include "game_invariants.h"
 #include "hosts/virtual/virtual_host.h"
+#include "platform/menu_icon.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/gx.h"
@@ -54,8 +55,8 @@ void CheckInvariants() {
 }
 
 void PenAt(bool down, uint8_t op, InputCursor& input) {
-  const int32_t x = NextByte(input) % 240;
-  const int32_t y = (NextByte(input) + 256 * ((op >> 3) & 1)) % 320;
+  const int32_t x = NextByte(input) % ScreenWidth;
+  const int32_t y = (NextByte(input) + 256 * ((op >> 3) & 1)) % ScreenHeight;
   VirtualPenMove(x, y);
   if (down) VirtualPenDown(x, y);
 }
@@ -85,7 +86,7 @@ void DeliverInput(InputCursor& input) {
     case 3: PenAt(true, op, input); break;
     case 4: PenAt(false, op, input); break;
     case 5: VirtualPenUp(); break;
-    case 6: Tap(225 + (op >> 3) % 15, 305 + (op >> 3) % 15, input); break;  // the menu corner
+    case 6: Tap(MenuCornerX + (op >> 3) % 15, MenuCornerY + (op >> 3) % 15, input); break;  // the menu corner
     case 7: {
       // A menu row: 0 to 11, left or right of the middle of the band.
       const int32_t row = (op >> 3) % 12;

@@ -2,7 +2,7 @@
 
 #include "game/bird.h"
 #include "game/chain.h"
-#include "game/clamp.h"
+#include "system/clamp.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/random.h"

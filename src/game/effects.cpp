@@ -1,7 +1,7 @@
 #include "game/effects.h"
 
 #include "game/bird.h"
-#include "game/clamp.h"
+#include "system/clamp.h"
 #include "game/items.h"
 #include "game/random.h"
 #include "game/score_line.h"

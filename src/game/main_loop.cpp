@@ -14,6 +14,7 @@
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
+#include "platform/menu_icon.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -72,7 +73,7 @@ void TrackStylus() {
     StylusPhase = Held;
     const int32_t x = GetPenDownX();
     const int32_t y = GetPenDownY();
-    if (x >= 225 && y >= 305) {
+    if (InMenuCorner(x, y)) {
       if (GameState == Menu) {
         GameState = MenuReturnState;
       } else {
@@ -101,7 +102,7 @@ void WaitForFrameTime() {
 }  // namespace
 
 void DrawMenuIcon() {
-  BlitRect(BackBuffer, 224, 304, 16, 16, SpriteSheet, MenuIconSheetX, MenuIconSheetY, 1);
+  BlitRect(BackBuffer, MenuIconX, MenuIconY, MenuIconSize, MenuIconSize, SpriteSheet, MenuIconSheetX, MenuIconSheetY, 1);
 }
 
 void RunFrame() {

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "game/bird.h"
-#include "game/clamp.h"
+#include "system/clamp.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/main_loop.h"

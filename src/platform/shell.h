@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "system/screen.h"
 #include "system/system.h"
 
 struct PenState {
@@ -31,7 +32,7 @@ struct PlatformStateRecord {
 
 extern PlatformStateRecord PlatformState;
 
-constexpr int32_t BackBufferPixels = 240 * 320;
+constexpr int32_t BackBufferPixels = ScreenWidth * ScreenHeight;
 // The amount by which the full-screen step moves the window up; stylus
 // positions arrive offset by it.
 constexpr int32_t TaskBarHeight = 26;

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -24,7 +25,7 @@ struct SdlHostState {
   SDL_Renderer* renderer;
   SDL_Texture* texture;
   uint8_t havePicture;
-  uint32_t picture[240 * 320];
+  uint32_t picture[ScreenWidth * ScreenHeight];
 };
 
 SdlHostState Sdl = {};
@@ -72,7 +73,7 @@ void Render() {
 void SdlShow(const DisplayMemoryView& display) {
   if (!Sdl.texture) return;
   DecodeDisplay(display, Sdl.picture);
-  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, ScreenWidth * sizeof(uint32_t));
   Sdl.havePicture = 1;
   Render();
 }
@@ -80,7 +81,7 @@ void SdlShow(const DisplayMemoryView& display) {
 // Where the picture lies in the window, in the pixels of mouse events (they
 // can differ from the renderer's on screens that scale windows).
 SdlInputGeometry InputGeometry() {
-  SdlInputGeometry geometry = {240, 320, PictureRect{0, 0, 240, 320}};
+  SdlInputGeometry geometry = {ScreenWidth, ScreenHeight, PictureRect{0, 0, ScreenWidth, ScreenHeight}};
   if (!Sdl.window || !Sdl.renderer) return geometry;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -168,16 +169,17 @@ bool SdlOpenDisplay() {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
-                                320 * scale, flags);
+  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                ScreenWidth * scale, ScreenHeight * scale, flags);
   if (!Sdl.window) return FailDisplay("a window");
-  SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
+  SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   // No waiting for the screen's refresh: the game keeps its own frame time.
   Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
   if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!Sdl.renderer) return FailDisplay("a renderer");
-  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                  ScreenHeight);
   if (!Sdl.texture) return FailDisplay("a texture");
   Render();
   return true;

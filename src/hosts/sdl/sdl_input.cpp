@@ -105,8 +105,8 @@ void TouchDown(int32_t x, int32_t y) {
   Input.downInThisPump = 1;
 }
 
-// A touch on the menu icon, lifted at the next pump. Nothing happens while
-// the pen is on the screen already.
+// A touch on the middle of the menu icon (Escape, a gamepad's Start), lifted
+// at the next pump. Nothing happens while the pen is on the screen already.
 void TapMenuIcon() {
   if (Input.pointer != PointerNone || Input.liftPending) return;
   TouchDown(MenuIconTapX, MenuIconTapY);

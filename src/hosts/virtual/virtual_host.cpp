@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -107,7 +108,7 @@ void VirtualPicture(uint32_t* picture) {
 }
 
 bool SaveVirtualPicturePng(const char* path) {
-  std::vector<uint32_t> picture(240 * 320);
+  std::vector<uint32_t> picture(ScreenWidth * ScreenHeight);
   VirtualPicture(picture.data());
-  return WritePng(path, picture.data(), 240, 320);
+  return WritePng(path, picture.data(), ScreenWidth, ScreenHeight);
 }
