@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum PlayerDirection : int32_t {
   DirUp = 0,
   DirRight = 1,
@@ -36,5 +38,7 @@ void MovePlayer();
 // Counts down HurtCooldown and draws the bird (blinking while it runs).
 void DrawPlayer();
 
+// Every variable of the bird, with the value NewGame gives it.
+GameVariableList BirdVariables();
 // Puts the bird's variables back to their process-start values.
 void ResetBirdState();

@@ -4,6 +4,7 @@
 #include "game/chain.h"
 #include "system/clamp.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/random.h"
 #include "game/score_line.h"
@@ -17,6 +18,24 @@ int32_t SpotX = 0;
 int32_t SpotY = 0;
 int32_t Level = 0;
 int32_t WaveTimer = 0;
+
+namespace {
+
+// A run starts at level 6 with the wave timer at 0; the table is emptied by
+// NewGame slot by slot, and the free spot is left from the last search.
+const GameVariable CreatureVariableList[] = {
+    GAME_VARIABLE(CreatureTable, KeptByNewGame),
+    GAME_VARIABLE(SpotX, KeptByNewGame),
+    GAME_VARIABLE(SpotY, KeptByNewGame),
+    GAME_VARIABLE(Level, 6),
+    GAME_VARIABLE(WaveTimer, 0),
+};
+
+}  // namespace
+
+GameVariableList CreatureVariables() { return ListOf(CreatureVariableList); }
+
+void ResetCreatureState() { ResetVariables(CreatureVariables()); }
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "game/effects.h"
 
 #include "game/bird.h"
+#include "game/game_variables.h"
 #include "system/clamp.h"
 #include "game/items.h"
 #include "game/random.h"
@@ -13,6 +14,21 @@
 ShotTableArrays ShotTable = {};
 DebrisTableArrays DebrisTable = {};
 PopupTableArrays PopupTable = {};
+
+namespace {
+
+// The three tables, which NewGame empties slot by slot.
+const GameVariable EffectVariableList[] = {
+    GAME_VARIABLE(ShotTable, KeptByNewGame),
+    GAME_VARIABLE(DebrisTable, KeptByNewGame),
+    GAME_VARIABLE(PopupTable, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList EffectVariables() { return ListOf(EffectVariableList); }
+
+void ResetEffectState() { ResetVariables(EffectVariables()); }
 
 namespace {
 

@@ -2,6 +2,7 @@
 
 #include "game/bird.h"
 #include "game/creatures.h"
+#include "game/game_variables.h"
 #include "game/item_effects.h"
 #include "game/random.h"
 #include "gfx/blitter.h"
@@ -18,6 +19,31 @@ int8_t PendingFlyers = 0;
 int32_t RushTimer = 0;
 int8_t BonusTimer = 0;
 uint8_t LinkSeen = 0;
+
+namespace {
+
+// A run starts with a wave of eight links on its way and nothing else
+// pending. The score is set by the title screen; the chain falls to 0 in
+// the first play frame, when no popup is alive.
+const GameVariable ItemVariableList[] = {
+    GAME_VARIABLE(ItemTable, KeptByNewGame),
+    GAME_VARIABLE(Score, KeptByNewGame),
+    GAME_VARIABLE(LinkCount, KeptByNewGame),
+    GAME_VARIABLE(PendingLinks, 8),
+    GAME_VARIABLE(NoLinkFrames, 0),
+    GAME_VARIABLE(LinkPicture, 0),
+    GAME_VARIABLE(GatherActive, 0),
+    GAME_VARIABLE(PendingFlyers, 0),
+    GAME_VARIABLE(RushTimer, 0),
+    GAME_VARIABLE(BonusTimer, 0),
+    GAME_VARIABLE(LinkSeen, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList ItemVariables() { return ListOf(ItemVariableList); }
+
+void ResetItemState() { ResetVariables(ItemVariables()); }
 
 namespace {
 

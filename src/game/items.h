@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum ItemKind : int8_t {
   NoItem = 0,
   Turner = 1,
@@ -46,6 +48,11 @@ extern uint8_t LinkSeen;      // a link item was in the table in this frame's Up
 void SpawnItems();
 void UpdateItems();
 void CheckLinkWave();
+
+// Every variable of the items and the chain, with the value NewGame gives it.
+GameVariableList ItemVariables();
+// Puts the items' variables back to their process-start values.
+void ResetItemState();
 
 // The first free item slot, or -1 when all are in use.
 int32_t FirstFreeItemSlot();

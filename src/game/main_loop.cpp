@@ -1,11 +1,10 @@
 #include "game/main_loop.h"
 
-#include <cstring>
-
 #include "game/bird.h"
 #include "game/chain.h"
 #include "game/creatures.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/new_game.h"
 #include "game/overlays.h"
@@ -30,17 +29,28 @@ uint8_t ButtonLatch = 0;
 uint8_t AnyButton = 0;
 uint8_t KeyPressed[KeyCount] = {};
 
-void ResetMainLoopState() {
-  GameState = Title;
-  StylusPhase = Idle;
-  StylusTap = 0;
-  StylusX = 0;
-  StylusY = 0;
-  MenuReturnState = Title;
-  ButtonLatch = 0;
-  AnyButton = 0;
-  std::memset(KeyPressed, 0, sizeof KeyPressed);
-}
+namespace {
+
+// A run starts with the buttons latched, so that the press that started it
+// must be let go first. NewGame sets GameState itself, as its last step.
+const GameVariable MainLoopVariableList[] = {
+    GAME_VARIABLE(GameState, KeptByNewGame),
+    GAME_VARIABLE(StylusPhase, KeptByNewGame),
+    GAME_VARIABLE(StylusTap, KeptByNewGame),
+    GAME_VARIABLE(StylusX, KeptByNewGame),
+    GAME_VARIABLE(StylusY, KeptByNewGame),
+    GAME_VARIABLE(MenuReturnState, KeptByNewGame),
+    GAME_VARIABLE(ButtonLatch, 1),
+    GAME_VARIABLE(AnyButton, KeptByNewGame),
+    GAME_VARIABLE(KeyPressed, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList MainLoopVariables() { return ListOf(MainLoopVariableList); }
+
+// Title and Idle are 0.
+void ResetMainLoopState() { ResetVariables(MainLoopVariables()); }
 
 namespace {
 

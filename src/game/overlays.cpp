@@ -6,6 +6,7 @@
 #include "game/bird.h"
 #include "system/clamp.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/random.h"
@@ -19,6 +20,22 @@ StarFieldArrays StarField = {};
 int8_t StarFlickerTimer = 0;
 char MessageText[32] = {};
 int8_t MessageTimer = 0;
+
+namespace {
+
+// A run starts with steady stars (NewGame places them) and no message.
+const GameVariable OverlayVariableList[] = {
+    GAME_VARIABLE(StarField, KeptByNewGame),
+    GAME_VARIABLE(StarFlickerTimer, 0),
+    GAME_VARIABLE(MessageText, KeptByNewGame),
+    GAME_VARIABLE(MessageTimer, 0),
+};
+
+}  // namespace
+
+GameVariableList OverlayVariables() { return ListOf(OverlayVariableList); }
+
+void ResetOverlayState() { ResetVariables(OverlayVariables()); }
 
 namespace {
 

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 constexpr int StarCount = 48;
 
 struct StarFieldArrays {
@@ -22,3 +24,9 @@ void CheckDeath();
 void DrawGameOver();
 void ShowMessage(const char* text);
 void DrawMessage();
+
+// Every variable of the starfield and the overlays, with the value NewGame
+// gives it.
+GameVariableList OverlayVariables();
+// Puts them back to their process-start values.
+void ResetOverlayState();

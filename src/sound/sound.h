@@ -58,3 +58,7 @@ void StopSound();
 
 // The library's mixing step, once a pass of the main loop.
 void UpdateSound();
+
+// Puts the allowance and the sound unavailable flag back to their
+// process-start values; the library and its samples have their own life.
+void ResetSoundRules();
