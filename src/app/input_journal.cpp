@@ -28,7 +28,6 @@ struct JournalState {
   // Playing.
   const ReplayData* replay = nullptr;
   ReplayReader reader;
-  bool done = false;
 };
 
 JournalState Journal;
@@ -173,7 +172,6 @@ void SetJournalObserver(JournalFrameObserver observer, void* context) {
 
 uint32_t JournalFrames() { return Journal.frames; }
 bool JournalFrameOpen() { return Journal.frameOpen; }
-bool JournalPlaybackDone() { return Journal.done; }
 const char* JournalFailure() { return Journal.failure; }
 
 SHORT JournalKeyQuery(SHORT hostResult) {
@@ -213,10 +211,7 @@ void EndJournalFrame() {
     } else {
       // The recorded quit, or a real close of the window: either ends it.
       if (Journal.frame.quit) PlatformState.quitRequested = 1;
-      if (Journal.reader.FramesRead() == Journal.replay->frames) {
-        Journal.done = true;
-        PlatformState.quitRequested = 1;
-      }
+      if (Journal.reader.FramesRead() == Journal.replay->frames) PlatformState.quitRequested = 1;
     }
   }
   ++Journal.frames;

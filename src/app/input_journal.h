@@ -53,8 +53,6 @@ void SetJournalObserver(JournalFrameObserver observer, void* context);
 // Frames ended so far, and whether one has begun and not yet ended.
 uint32_t JournalFrames();
 bool JournalFrameOpen();
-// Playing: all the recorded frames have been played.
-bool JournalPlaybackDone();
 // Why playback or recording stopped short ("" while all is well). The
 // session is then asked to end.
 const char* JournalFailure();

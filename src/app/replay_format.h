@@ -64,7 +64,6 @@ class ReplayWriter {
   void WriteFrame(const ReplayFrame& frame);
   // Writes the trailer; false when any write failed.
   bool Finish();
-  uint32_t Frames() const { return frames_; }
 
  private:
   void Put(const uint8_t* bytes, size_t length);

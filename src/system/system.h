@@ -37,7 +37,6 @@ SHORT GetAsyncKeyState(int vk);
 using KeyQueryHook = SHORT (*)(SHORT hostResult);
 void SetKeyQueryHook(KeyQueryHook hook);
 
-constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_BACK = 0x08;
 constexpr int VK_TAB = 0x09;
 constexpr int VK_RETURN = 0x0D;
@@ -187,6 +186,8 @@ LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 BOOL PeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT remove);
+// Takes the next message that PeekMessage has seen; it never waits (-1 when
+// the queue is empty).
 BOOL GetMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessage(const MSG* message);
