@@ -2,11 +2,13 @@
 
 #include "game/bird.h"
 #include "game/chain.h"
+#include "game/contact.h"
 #include "system/clamp.h"
 #include "game/effects.h"
 #include "game/game_variables.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
@@ -54,19 +56,13 @@ const int32_t CreatureAnimTable[4] = {0, 1, 2, 0};
 // One chance in ShotChance[kind] per frame of firing at the bird; 0 never.
 const int32_t ShotChance[15] = {0, 0, 0, 0, 0, 0, 0, 140, 125, 115, 115, 105, 105, 0, 95};
 
-bool Near(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-  const int32_t dx = ax - bx;
-  const int32_t dy = ay - by;
-  return dx > -16 && dx < 16 && dy > -16 && dy < 16;
-}
-
 bool SpotTaken(int32_t x, int32_t y) {
-  if (Near(x, y, PlayerX, PlayerY)) return true;
+  if (SpritesTouch(x, y, PlayerX, PlayerY)) return true;
   for (int i = 0; i < ItemSlots; ++i) {
-    if (ItemTable.Kind[i] && Near(x, y, ItemTable.X[i], ItemTable.Y[i])) return true;
+    if (ItemTable.Kind[i] && SpritesTouch(x, y, ItemTable.X[i], ItemTable.Y[i])) return true;
   }
   for (int i = 0; i < CreatureSlots; ++i) {
-    if (CreatureTable.Kind[i] && Near(x, y, CreatureTable.X[i], CreatureTable.Y[i])) return true;
+    if (CreatureTable.Kind[i] && SpritesTouch(x, y, CreatureTable.X[i], CreatureTable.Y[i])) return true;
   }
   return false;
 }
@@ -264,9 +260,8 @@ bool FindFreeSpot() {
 }
 
 void SpawnCreature(int32_t kind, int32_t pending) {
-  int slot = 0;
-  while (slot < CreatureSlots && CreatureTable.Kind[slot]) ++slot;
-  if (slot == CreatureSlots) return;
+  const int32_t slot = FirstFreeSlot(CreatureTable.Kind);
+  if (slot < 0) return;
 
   if (pending > Wanderer) {
     pending = RandomBelow(14) + 1;
@@ -315,7 +310,7 @@ void UpdateCreatures() {
     const int32_t chance = kind > 0 && kind <= Wanderer ? ShotChance[kind] : 0;
     if (chance && RandomBelow(chance) == 0) SpawnShot(CreatureTable.X[i], CreatureTable.Y[i]);
 
-    if (Near(CreatureTable.X[i], CreatureTable.Y[i], PlayerX, PlayerY) && HurtCooldown == 0 && !PlayerDead) {
+    if (SpritesTouch(CreatureTable.X[i], CreatureTable.Y[i], PlayerX, PlayerY) && HurtCooldown == 0 && !PlayerDead) {
       TouchBird(i);
     }
 

@@ -7,6 +7,7 @@
 #include "game/items.h"
 #include "game/overlays.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "sound/sound.h"
 
 namespace {
@@ -30,7 +31,7 @@ void AddScoreWithPopup(int32_t slot, int32_t points) {
 }
 
 void PlaceTurner() {
-  const int32_t slot = FirstFreeItemSlot();
+  const int32_t slot = FirstFreeSlot(ItemTable.Kind);
   if (slot >= 0) PlaceItemInSlot(slot, Turner);
 }
 

@@ -54,9 +54,6 @@ GameVariableList ItemVariables();
 // Puts the items' variables back to their process-start values.
 void ResetItemState();
 
-// The first free item slot, or -1 when all are in use.
-int32_t FirstFreeItemSlot();
-
 // Puts an item of the kind into the free slot at a free spot. When no free
 // spot is found the slot stays free and false is returned.
 bool PlaceItemInSlot(int32_t slot, int8_t kind);
