@@ -69,6 +69,11 @@ void PresentFrame();
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 
+// Posts a stylus message (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP) to the
+// main window as the touch screen does: (x, y) in BackBuffer pixels, y
+// offset by the task bar's height. The hosts deliver their touches so.
+void PostPen(UINT message, int32_t x, int32_t y);
+
 // The full-screen step: false takes the screen, true gives it back.
 void SetTaskBarVisible(bool visible);
 

@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t MK_LBUTTON = 0x0001;
-
 // The inputs of one gamepad that hold a key down, one bit each.
 enum PadInput : int {
   PadDpadUp,
@@ -73,12 +71,6 @@ void Hold(uint32_t vk) {
 void Release(uint32_t vk) {
   if (vk == 0 || vk > 0xFF || Input.holds[vk] == 0) return;
   if (--Input.holds[vk] == 0) SystemKeyEvent(vk, false);
-}
-
-void PostPen(UINT message, int32_t x, int32_t y) {
-  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-  PostMessage(FindWindow(WindowClassName, nullptr), message, buttons,
-              MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
 }
 
 void PostPendingLift() {

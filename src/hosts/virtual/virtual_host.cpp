@@ -55,11 +55,6 @@ const HostInterface VirtualHostInterface = {
     "virtual", VirtualTickCount, VirtualSleep, VirtualPump, VirtualOpenDisplay, VirtualShow, nullptr, VirtualRaise,
 };
 
-void PostPen(UINT message, int32_t x, int32_t y) {
-  HWND window = FindWindow(WindowClassName, nullptr);
-  PostMessage(window, message, 0, MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
-}
-
 }  // namespace
 
 void UseVirtualHost() {
@@ -86,8 +81,7 @@ void VirtualPenMove(int32_t x, int32_t y) {
 }
 
 void VirtualPenUp() {
-  HWND window = FindWindow(WindowClassName, nullptr);
-  PostMessage(window, WM_LBUTTONUP, 0, 0);
+  PostPen(WM_LBUTTONUP, 0, 0);
 }
 
 void VirtualCloseWindow() {
