@@ -1,3 +1,4 @@
+#include "app/temporary_folder.h"
 #include "app/win_main.h"
 #include "test_support.h"
 
@@ -61,12 +62,7 @@ void Lift() {
 }
 
 std::string MakeTempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  const char* made = mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
+  return MakeTemporaryFolder("test");
 }
 
 std::vector<uint8_t> SettingsFileBytes(uint8_t wait, int16_t highScore, int8_t spare) {

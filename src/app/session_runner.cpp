@@ -12,6 +12,7 @@
 #include "app/random_input.h"
 #include "app/replay_format.h"
 #include "app/state_report.h"
+#include "app/temporary_folder.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
@@ -129,13 +130,11 @@ bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length
 int PlaceReplaySettings() {
   std::string path = Run.options.settingsPath;
   if (path.empty()) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-replay-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    Run.privateFolder = MakeTemporaryFolder("replay");
+    if (Run.privateFolder.empty()) {
       Complain("cannot make a folder for the replay's settings: " + std::string(std::strerror(errno)));
       return NotWritten;
     }
-    Run.privateFolder = pattern;
     path = Run.privateFolder + "/tavoni.sav";
   }
   if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
