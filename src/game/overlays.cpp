@@ -1,7 +1,6 @@
 #include "game/overlays.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/bird.h"
 #include "system/clamp.h"
@@ -10,6 +9,7 @@
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
@@ -46,10 +46,6 @@ constexpr int32_t BarArtWidth = SheetWidth - BarSheetX;  // 224
 constexpr int32_t BarHeight = 4;
 constexpr int32_t MostMutekiFrames = 240;
 constexpr int32_t MostHighScore = 32767;
-
-void DrawCentred(int32_t row, const char* text) {
-  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(text))), row, text);
-}
 
 }  // namespace
 
@@ -101,9 +97,7 @@ void DrawGameOver() {
     SaveRecord.highScore = static_cast<int16_t>(Score > MostHighScore ? MostHighScore : Score);
   }
   DrawSheetText(4, 11, "Game Over");
-  char line[32];
-  std::snprintf(line, sizeof line, "HS-%d0", SaveRecord.highScore);
-  DrawCentred(13, line);
+  DrawHighScore(13);
 }
 
 void ShowMessage(const char* text) {
@@ -114,5 +108,5 @@ void ShowMessage(const char* text) {
 void DrawMessage() {
   if (!MessageTimer) return;
   MessageTimer -= 1;
-  DrawCentred(12, MessageText);
+  DrawCentredText(12, MessageText);
 }

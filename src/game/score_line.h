@@ -1,6 +1,12 @@
 // The score line at the top of every play frame.
 #pragma once
 
+#include <cstdint>
+
 // Paints the blue score band (rows 0..15) and draws "SC-%5d0 PW-%d" centred
 // on text row 0.
 void DrawScoreLine();
+
+// Draws the high score "HS-%d0" centred on the text row (the title screen,
+// "Game Over").
+void DrawHighScore(int32_t row);

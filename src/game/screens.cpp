@@ -1,12 +1,12 @@
 #include "game/screens.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/bird.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
@@ -41,9 +41,7 @@ constexpr uint8_t LongestWait = 30;
 void ShowTitleScreen() {
   FillRectBlack(BackBuffer, 0, 0, ScreenWidth, ScreenHeight);
   RandomNext();
-  char line[32];
-  std::snprintf(line, sizeof line, "HS-%d0", SaveRecord.highScore);
-  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(line))), 0, line);
+  DrawHighScore(0);
   BlitRect(BackBuffer, 94, 48, 61, 27, SpriteSheet, LogoSheetX, LogoSheetY, 1);
   DrawSheetText(4, 12, "Push Button");
   DrawSheetText(5, 21, CreditLine);
