@@ -136,6 +136,7 @@ void MovePlayer() {
   }
 }
 
+// Also counts down HurtCooldown, as step 9 of the play frame does.
 void DrawPlayer() {
   if (HurtCooldown) --HurtCooldown;
   // Shown only in even cooldown frames: the bird blinks while it is

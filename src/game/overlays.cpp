@@ -66,6 +66,7 @@ void UpdateStars() {
   }
 }
 
+// Also counts down MutekiTimer (and caps it at the bar's longest).
 void DrawMutekiBar() {
   if (!MutekiTimer) return;
   // Several pick-ups in a row cannot store more than the bar can show.
@@ -89,6 +90,7 @@ void CheckDeath() {
   PlayEffect(SoundDeathHiss);
 }
 
+// Also raises the high score to the run's score.
 void DrawGameOver() {
   // Runs in every GameOver frame, so points that arrive after the death
   // still count. The record holds 16 bits: a larger score is kept as the
@@ -105,6 +107,7 @@ void ShowMessage(const char* text) {
   MessageTimer = 8;
 }
 
+// Also counts down MessageTimer.
 void DrawMessage() {
   if (!MessageTimer) return;
   MessageTimer -= 1;

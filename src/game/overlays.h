@@ -19,10 +19,14 @@ extern char MessageText[32];
 extern int8_t MessageTimer;
 
 void UpdateStars();
+// Counts down MutekiTimer and draws the bar as long as what is left.
 void DrawMutekiBar();
 void CheckDeath();
+// Raises the high score to the score, then draws "Game Over" and "HS-%d0".
 void DrawGameOver();
+// Puts the text on the message line for eight frames.
 void ShowMessage(const char* text);
+// Counts down MessageTimer and draws the message while it runs.
 void DrawMessage();
 
 // Every variable of the starfield and the overlays, with the value NewGame

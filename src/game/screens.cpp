@@ -38,6 +38,7 @@ constexpr uint8_t LongestWait = 30;
 
 }  // namespace
 
+// Also resets the state: one random value drawn, GameState Title, Score 0, Power 3.
 void ShowTitleScreen() {
   FillRectBlack(BackBuffer, 0, 0, ScreenWidth, ScreenHeight);
   RandomNext();
