@@ -20,6 +20,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/report.h"
 #include "system/system.h"
 
 namespace {
@@ -43,7 +44,7 @@ struct SessionRun {
 SessionRun Run;
 
 void Complain(const std::string& what) {
-  std::fprintf(stderr, "tavoni: %s\n", what.c_str());
+  ReportFailure("%s", what.c_str());
 }
 
 void OutputFailed(const std::string& what) {

@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/report.h"
 #include "system/screen.h"
 #include "system/system.h"
 
@@ -140,7 +141,7 @@ bool IsVisibleVideoDriver(const char* driver) {
 }
 
 bool FailDisplay(const char* what) {
-  std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
+  ReportFailure("cannot open %s: %s", what, SDL_GetError());
   SdlCloseDisplay();
   return false;
 }
@@ -148,7 +149,7 @@ bool FailDisplay(const char* what) {
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tavoni: cannot open a display: %s\n", SDL_GetError());
+    ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   Sdl.videoOpen = 1;
