@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "fuzz_support.h"
 #include "game/game_reset.h"
@@ -127,13 +128,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every input starts from a first start: no settings file.
   unlink(SettingsFile.c_str());
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
   // The first byte chooses the display, so that every present path runs.
   const uint8_t display = size > 0 ? data[0] : 0;
-  SelectDisplayKind(static_cast<DisplayKind>(display % DisplayKindCount));
+  StartVirtualProcess(static_cast<DisplayKind>(display % DisplayKindCount));
   InputCursor input = {data, size, size > 0 ? 1u : 0u, 0, 0, 0};
   SetVirtualScript(Step, &input);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);

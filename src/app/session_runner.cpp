@@ -13,6 +13,7 @@
 #include "app/replay_format.h"
 #include "app/state_report.h"
 #include "app/temporary_folder.h"
+#include "app/virtual_process.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
@@ -238,11 +239,7 @@ int EndSession(int status) {
 }
 
 int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(options.display);
+  StartVirtualProcess(options.display);
   int status = BeginSession(options);
   if (status) return status;
   Run.player = player;

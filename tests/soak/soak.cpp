@@ -21,6 +21,7 @@
 
 #include "app/random_input.h"
 #include "app/temporary_folder.h"
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "game/creatures.h"
 #include "game/game_reset.h"
@@ -116,11 +117,7 @@ int main(int argc, char** argv) {
   soak.frames = frames;
   StartRandomInput(soak.player, seed);
 
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  StartVirtualProcess(DisplayColor);
   SetVirtualScript(Step, &soak);
   const auto start = std::chrono::steady_clock::now();
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
