@@ -129,7 +129,7 @@ void UpdateItems() {
 
     if (kind == Turner && RushTimer) {
       ItemTable.Y[i] += 8;
-      if (ItemTable.Y[i] > 320) {
+      if (ItemTable.Y[i] > ScreenHeight) {
         ItemTable.Kind[i] = NoItem;
         continue;
       }

@@ -144,7 +144,7 @@ void RunFrame() {
 }
 
 void PlayFrame() {
-  FillRectBlack(BackBuffer, 0, 16, 240, 304);
+  FillRectBlack(BackBuffer, 0, ScoreLineHeight, ScreenWidth, ScreenHeight - ScoreLineHeight);
   if (RushTimer) --RushTimer;
   if (StarFlickerTimer) --StarFlickerTimer;
   UpdateStars();

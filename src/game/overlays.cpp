@@ -54,7 +54,7 @@ void UpdateStars() {
     if (RushTimer) {
       // Streaming down; back in at the top of the play field.
       StarField.Y[i] += 5;
-      if (StarField.Y[i] > 320) StarField.Y[i] = 16;
+      if (StarField.Y[i] > ScreenHeight) StarField.Y[i] = ScoreLineHeight;
     } else if (ShakeTimer) {
       StarField.X[i] = Clamp(StarField.X[i] + RandomBelow(5) - 2, 0, 235);
       StarField.Y[i] = Clamp(StarField.Y[i] + RandomBelow(5) - 2, 16, 315);

@@ -11,7 +11,7 @@
 void DrawScoreLine() {
   char line[32];
   std::snprintf(line, sizeof line, "SC-%5d0 PW-%d", Score, Power);
-  FillRectBlue(BackBuffer, 0, 0, ScreenWidth, 16);
+  FillRectBlue(BackBuffer, 0, 0, ScreenWidth, ScoreLineHeight);
   DrawCentredText(0, line);
 }
 

@@ -3,6 +3,9 @@
 
 #include <cstdint>
 
+// The score band's height: rows 0..15 above the play field.
+constexpr int32_t ScoreLineHeight = 16;
+
 // Paints the blue score band (rows 0..15) and draws "SC-%5d0 PW-%d" centred
 // on text row 0.
 void DrawScoreLine();

@@ -17,17 +17,18 @@ struct KindGeometry {
 };
 
 constexpr KindGeometry Geometry[DisplayKindCount] = {
-    {"color", 16, 2, 480, 480 * 320, 0},
-    {"color512", 16, 2, 512, 512 * 320, 0},
+    {"color", 16, 2, 2 * ScreenWidth, 2 * ScreenWidth * ScreenHeight, 0},
+    {"color512", 16, 2, 512, 512 * ScreenHeight, 0},
     // Landscape order: pixel (x, y) at base - 640 x + 2 y, so pixel (0, 0)
     // lies in the last of the 240 rows of 640 bytes.
-    {"landscape", 16, -640, 2, 640 * 240, 640 * 239},
-    {"gray4", 4, 0, 0, 160 * 240, 0},
-    {"gray2", 2, 0, 60, 60 * 320, 0},
-    {"mono8", 8, 1, 240, 240 * 320, 0},
+    {"landscape", 16, -2 * ScreenHeight, 2, 2 * ScreenHeight * ScreenWidth, 2 * ScreenHeight * (ScreenWidth - 1)},
+    {"gray4", 4, 0, 0, ScreenHeight / 2 * ScreenWidth, 0},
+    {"gray2", 2, 0, ScreenWidth / 4, ScreenWidth / 4 * ScreenHeight, 0},
+    {"mono8", 8, 1, ScreenWidth, ScreenWidth * ScreenHeight, 0},
 };
 
-constexpr size_t LargestMemory = 640 * 320;
+// Room for every layout: none has rows longer than the landscape one.
+constexpr size_t LargestMemory = 2 * ScreenHeight * ScreenHeight;
 
 struct GxState {
   DisplayKind kind;
