@@ -114,7 +114,7 @@ TEST(SoundBankTest, EffectsStartAndEndInSilenceAtModestLevels) {
 }
 
 TEST(SoundBankTest, FourOfTheLoudestTogetherHardlyClip) {
-  const std::vector<uint8_t> mix = ExpectedMix({3, 17, 8, 16}, 3000);
+  const std::vector<uint8_t> mix = ExpectedMix({SoundGather, SoundGreatBoom, SoundRisingRumble, SoundRamBurst}, 3000);
   const auto clipped = std::count_if(mix.begin(), mix.end(), [](uint8_t b) { return b == 0 || b == 255; });
   EXPECT_LE(clipped, 15);  // at most half a percent of the samples
 }
@@ -124,14 +124,14 @@ TEST(SoundBankTest, TonalEffectsSoundAtTheirPitch) {
     int id;
     double low, high;  // Hz
   } const pitches[] = {
-      {0, 180, 220},     // low buzz near 200 Hz
-      {1, 900, 1600},    // chirp between 0.9 and 1.6 kHz
-      {2, 1300, 1500},   // tone near 1.4 kHz
-      {5, 3000, 3400},   // ringing near 3.2 kHz
-      {6, 800, 920},     // blip near 860 Hz
-      {11, 4400, 5000},  // whistle near 4.7 kHz
-      {12, 1850, 2150},  // tone near 2 kHz
-      {13, 4400, 5000},  // long whistle near 4.7 kHz
+      {SoundLowBuzz, 180, 220},        // near 200 Hz
+      {SoundLinkChirp, 900, 1600},     // between 0.9 and 1.6 kHz
+      {SoundTone1400, 1300, 1500},     // near 1.4 kHz
+      {SoundWarpRing, 3000, 3400},     // near 3.2 kHz
+      {SoundBlip860, 800, 920},        // near 860 Hz
+      {SoundPowerWhistle, 4400, 5000},  // near 4.7 kHz
+      {SoundTone2000, 1850, 2150},     // near 2 kHz
+      {SoundLongWhistle, 4400, 5000},  // near 4.7 kHz
   };
   for (const Pitch& p : pitches) {
     const double hz = CrossingFrequency(p.id);

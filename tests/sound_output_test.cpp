@@ -16,7 +16,7 @@ TEST_F(SoundOutputTest, ARequestedEffectIsInTheMixOfTheNextUpdate) {
   const uint32_t mixed = VirtualAudioLength() - before;
   EXPECT_GE(mixed, 38u * 11);  // the wait's worth of output
   EXPECT_FALSE(SilentFrom(before));
-  EXPECT_LE(LargestDifference(before, ExpectedMix({2}, mixed)), 1);
+  EXPECT_LE(LargestDifference(before, ExpectedMix({SoundTone1400}, mixed)), 1);
 }
 
 TEST_F(SoundOutputTest, SwitchingSoundOffLetsTheSoundingEffectEndAndStartsNoMore) {
@@ -31,7 +31,7 @@ TEST_F(SoundOutputTest, SwitchingSoundOffLetsTheSoundingEffectEndAndStartsNoMore
     WaitAndMix(38);
   }
   // The tone plays to its end, then there is only silence.
-  ASSERT_GT(VirtualAudioLength(), static_cast<uint32_t>(EffectLength[12]) + 1000);
-  EXPECT_LE(LargestDifference(0, ExpectedMix({12}, VirtualAudioLength())), 1);
-  EXPECT_TRUE(SilentFrom(EffectLength[12]));
+  ASSERT_GT(VirtualAudioLength(), static_cast<uint32_t>(EffectLength[SoundTone2000]) + 1000);
+  EXPECT_LE(LargestDifference(0, ExpectedMix({SoundTone2000}, VirtualAudioLength())), 1);
+  EXPECT_TRUE(SilentFrom(EffectLength[SoundTone2000]));
 }

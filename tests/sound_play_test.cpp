@@ -31,25 +31,29 @@ using SoundStartTest = DeviceTest;
 
 TEST_F(SoundPlayTest, FiveRequestsInAFrameStartFourAndTheNextFrameFourMore) {
   SoundAllowance = 4;
-  for (int8_t id : {2, 6, 12, 0, 5}) PlayEffect(id);
+  for (int8_t id : {SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 8; ++i) WaitAndMix(38);  // 300 ms: all four have ended
   // The four sound together; the fifth (the 3.2 kHz ring) is not heard at all.
-  EXPECT_LE(LargestDifference(0, ExpectedMix({2, 6, 12, 0}, VirtualAudioLength())), 3);
+  const std::vector<uint8_t> firstFour =
+      ExpectedMix({SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz}, VirtualAudioLength());
+  EXPECT_LE(LargestDifference(0, firstFour), 3);
 
   const uint32_t next = VirtualAudioLength();
   SoundAllowance = 4;
-  for (int8_t id : {1, 6, 10, 18}) PlayEffect(id);
+  for (int8_t id : {SoundLinkChirp, SoundBlip860, SoundClick, SoundGoodBurst}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 4; ++i) WaitAndMix(38);
-  EXPECT_LE(LargestDifference(next, ExpectedMix({1, 6, 10, 18}, VirtualAudioLength() - next)), 3);
+  const std::vector<uint8_t> nextFour =
+      ExpectedMix({SoundLinkChirp, SoundBlip860, SoundClick, SoundGoodBurst}, VirtualAudioLength() - next);
+  EXPECT_LE(LargestDifference(next, nextFour), 3);
   EXPECT_FALSE(SilentFrom(next));
 }
 
 TEST_F(SoundPlayTest, WithSoundOffNothingStartsAndTheAllowanceStays) {
   SaveRecord.soundOn = 0;
   SoundAllowance = 4;
-  for (int8_t id : {2, 6, 12, 0, 5}) PlayEffect(id);
+  for (int8_t id : {SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 4);
   WaitAndMix(38);
   EXPECT_GT(VirtualAudioLength(), 0u);
