@@ -33,10 +33,6 @@ constexpr int32_t BaseSpeed = 4;
 constexpr int32_t BirdSheetRow = 0;
 constexpr int32_t InvincibleBirdSheetRow = 160;
 
-}  // namespace
-
-namespace {
-
 // The bird at the start of a run: in the middle, heading right, blinking
 // for 20 frames. Power is set by the title screen; the wing beat and the
 // turn latches carry over.
