@@ -72,11 +72,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
     int sound;
   };
   const Case cases[] = {
-      {Turner, SoundLowBuzz},       {Link, SoundLinkChirp},     {FivePoints, SoundTone1400},
-      {Gather, SoundGather},        {TwoPoints, SoundTone1400}, {Sweeper, SoundFallingHum},
-      {Warp, SoundWarpRing},        {Quake, SoundBlip860},      {Muteki, SoundMutekiBurst},
-      {FlyerCall, SoundDarkBurst},  {Flyer, SoundClick},        {PowerUp, SoundPowerWhistle},
-      {SpeedUp, SoundTone2000},     {Rush, SoundLongWhistle},
+      {Turner, SoundBonePluck},        {Link, SoundLinkChirp},        {FivePoints, SoundPointsDing},
+      {Gather, SoundGatherWhoosh},     {TwoPoints, SoundPointsDing},  {Sweeper, SoundSweeperSwish},
+      {Warp, SoundWarpRing},           {Quake, SoundQuakeBwop},       {Muteki, SoundMutekiSparkle},
+      {FlyerCall, SoundFlyerCallWhoosh}, {Flyer, SoundClick},         {PowerUp, SoundPowerSwoop},
+      {SpeedUp, SoundSpeedZip},        {Rush, SoundRushTrill},
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -97,11 +97,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
 TEST_F(GameSoundsTest, TheHazardSoundsAsItActs) {
   MutekiTimer = 30;
   PickUp(Hazard);
-  ExpectHeard({SoundRisingRumble}, "invincible");
+  ExpectHeard({SoundSkullCrunch}, "invincible");
 
   ResetRun();
   PickUp(Hazard);
-  ExpectHeard({SoundHurtSweep}, "hurt");
+  ExpectHeard({SoundHurtZap}, "hurt");
 
   ResetRun();
   HurtCooldown = 6;
@@ -117,10 +117,10 @@ TEST_F(GameSoundsTest, GoodAndGreatSoundBeforeTheLinkItself) {
     std::initializer_list<int> heard;
   };
   const Case cases[] = {
-      {9, 4, {SoundGoodBurst, SoundLinkChirp}},
-      {19, 4, {SoundGreatBoom, SoundLinkChirp}},
-      {9, 1, {SoundGoodBurst}},  // only one start left: the announcement's
-      {19, 1, {SoundGreatBoom}},
+      {9, 4, {SoundGoodSting, SoundLinkChirp}},
+      {19, 4, {SoundGreatFanfare, SoundLinkChirp}},
+      {9, 1, {SoundGoodSting}},  // only one start left: the announcement's
+      {19, 1, {SoundGreatFanfare}},
       {12, 4, {SoundLinkChirp}},  // "13 links" is silent
   };
   for (const Case& c : cases) {
@@ -132,14 +132,14 @@ TEST_F(GameSoundsTest, GoodAndGreatSoundBeforeTheLinkItself) {
   }
 }
 
-TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndTheDeathHisses) {
+TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndSoDoesTheDeath) {
   ShotTable.Active[0] = 1;
   ShotTable.X[0] = 110;
   ShotTable.Y[0] = 152;
   ShotTable.DX[0] = 4;
   ShotTable.DY[0] = 0;
   UpdateShots();
-  ExpectHeard({SoundHurtSweep}, "shot hits");
+  ExpectHeard({SoundHurtZap}, "shot hits");
 
   ResetRun();
   MutekiTimer = 20;
@@ -153,5 +153,5 @@ TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndTheDeathHisses) {
   ResetRun();
   Power = 0;
   CheckDeath();
-  ExpectHeard({SoundDeathHiss}, "death");
+  ExpectHeard({SoundDeathCrunch}, "death");
 }

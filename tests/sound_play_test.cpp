@@ -31,21 +31,21 @@ using SoundStartTest = DeviceTest;
 
 TEST_F(SoundPlayTest, FiveRequestsInAFrameStartFourAndTheNextFrameFourMore) {
   SoundAllowance = 4;
-  for (int8_t id : {SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz, SoundWarpRing}) PlayEffect(id);
+  for (int8_t id : {SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 8; ++i) WaitAndMix(38);  // 300 ms: all four have ended
   // The four sound together; the fifth (the 3.2 kHz ring) is not heard at all.
   const std::vector<uint8_t> firstFour =
-      ExpectedMix({SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz}, VirtualAudioLength());
+      ExpectedMix({SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck}, VirtualAudioLength());
   EXPECT_LE(LargestDifference(0, firstFour), 3);
 
   const uint32_t next = VirtualAudioLength();
   SoundAllowance = 4;
-  for (int8_t id : {SoundLinkChirp, SoundBlip860, SoundClick, SoundGoodBurst}) PlayEffect(id);
+  for (int8_t id : {SoundLinkChirp, SoundQuakeBwop, SoundClick, SoundGoodSting}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 4; ++i) WaitAndMix(38);
   const std::vector<uint8_t> nextFour =
-      ExpectedMix({SoundLinkChirp, SoundBlip860, SoundClick, SoundGoodBurst}, VirtualAudioLength() - next);
+      ExpectedMix({SoundLinkChirp, SoundQuakeBwop, SoundClick, SoundGoodSting}, VirtualAudioLength() - next);
   EXPECT_LE(LargestDifference(next, nextFour), 3);
   EXPECT_FALSE(SilentFrom(next));
 }
@@ -53,7 +53,7 @@ TEST_F(SoundPlayTest, FiveRequestsInAFrameStartFourAndTheNextFrameFourMore) {
 TEST_F(SoundPlayTest, WithSoundOffNothingStartsAndTheAllowanceStays) {
   SaveRecord.soundOn = 0;
   SoundAllowance = 4;
-  for (int8_t id : {SoundTone1400, SoundBlip860, SoundTone2000, SoundLowBuzz, SoundWarpRing}) PlayEffect(id);
+  for (int8_t id : {SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 4);
   WaitAndMix(38);
   EXPECT_GT(VirtualAudioLength(), 0u);
@@ -88,7 +88,7 @@ TEST_F(DamagedBankTest, AFailedLoadSwitchesSoundOffForGood) {
   SaveRecord.soundOn = 1;
   SoundAllowance = 4;
   ClearVirtualAudio();
-  PlayEffect(SoundDarkBurst);
+  PlayEffect(SoundFlyerCallWhoosh);
   WaitAndMix(38);
   EXPECT_TRUE(SilentFrom(0));
 }
@@ -116,7 +116,7 @@ TEST_F(SoundStartTest, WithoutADeviceTheGameStartsSilentlyAfterASecond) {
   EXPECT_EQ(SoundUnavailable, 0);
   for (int id = 0; id < SoundCount; ++id) EXPECT_NE(SoundSamples[id], nullptr) << "sound " << id;
   SoundAllowance = 4;
-  PlayEffect(SoundTone1400);
+  PlayEffect(SoundPointsDing);
   Sleep(38);
   UpdateSound();
   EXPECT_EQ(VirtualAudioLength(), 0u);

@@ -28,6 +28,7 @@ struct JournalState {
   // Playing.
   const ReplayData* replay = nullptr;
   ReplayReader reader;
+  bool done = false;
 };
 
 JournalState Journal;
@@ -163,6 +164,21 @@ void StartPlayback(const ReplayData& replay, JournalStartHook start) {
   Journal.mode = JournalPlaying;
 }
 
+bool SeekPlayback(uint32_t frames) {
+  if (Journal.mode != JournalPlaying || !Journal.replay || frames > Journal.replay->frames) return false;
+  ReplayReader reader(*Journal.replay);
+  ReplayFrame frame;
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (!reader.Next(&frame)) return false;
+  }
+  Journal.reader = reader;
+  Journal.frames = frames;
+  Journal.frameOpen = false;
+  Journal.queries = 0;
+  Journal.done = frames == Journal.replay->frames;
+  return true;
+}
+
 JournalMode CurrentJournalMode() { return Journal.mode; }
 
 void SetJournalObserver(JournalFrameObserver observer, void* context) {
@@ -172,6 +188,7 @@ void SetJournalObserver(JournalFrameObserver observer, void* context) {
 
 uint32_t JournalFrames() { return Journal.frames; }
 bool JournalFrameOpen() { return Journal.frameOpen; }
+bool JournalPlaybackDone() { return Journal.done; }
 const char* JournalFailure() { return Journal.failure; }
 
 SHORT JournalKeyQuery(SHORT hostResult) {
@@ -211,7 +228,10 @@ void EndJournalFrame() {
     } else {
       // The recorded quit, or a real close of the window: either ends it.
       if (Journal.frame.quit) PlatformState.quitRequested = 1;
-      if (Journal.reader.FramesRead() == Journal.replay->frames) PlatformState.quitRequested = 1;
+      if (Journal.reader.FramesRead() == Journal.replay->frames) {
+        Journal.done = true;
+        PlatformState.quitRequested = 1;
+      }
     }
   }
   ++Journal.frames;

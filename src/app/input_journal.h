@@ -47,12 +47,19 @@ bool FinishRecording(char* error, size_t errorSize);
 // its last frame the session is asked to end, as a closed window asks.
 void StartPlayback(const ReplayData& replay, JournalStartHook start);
 
+// Playing: goes on from the end of the given number of the replay's frames,
+// as if they had just been played (a save state taken there was loaded).
+// False when the replay has fewer frames.
+bool SeekPlayback(uint32_t frames);
+
 JournalMode CurrentJournalMode();
 void SetJournalObserver(JournalFrameObserver observer, void* context);
 
 // Frames ended so far, and whether one has begun and not yet ended.
 uint32_t JournalFrames();
 bool JournalFrameOpen();
+// Playing: all the recorded frames have been played.
+bool JournalPlaybackDone();
 // Why playback or recording stopped short ("" while all is well). The
 // session is then asked to end.
 const char* JournalFailure();

@@ -32,14 +32,14 @@ void AnnounceLink() {
     PendingLinks += 2;
     BonusTimer = GoodBonusFrames;
     StarFlickerTimer = GoodBonusFrames;
-    PlayEffect(SoundGoodBurst);
+    PlayEffect(SoundGoodSting);
     return;
   }
   if (n == LongestChain) {
     ShowMessage("Great");
     BonusTimer = GreatBonusFrames;
     StarFlickerTimer = GreatBonusFrames;
-    PlayEffect(SoundGreatBoom);
+    PlayEffect(SoundGreatFanfare);
     return;
   }
   // The running count, kept quiet while a bonus is paying out.

@@ -220,7 +220,7 @@ void DestroyCreature(int i) {
   SpawnPopup(x, y, points);
   DrawScoreLine();
   CreatureTable.Kind[i] = NoCreature;
-  PlayEffect(SoundRamBurst);
+  PlayEffect(SoundRamKnock);
 }
 
 void TouchBird(int i) {
@@ -234,7 +234,7 @@ void TouchBird(int i) {
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   } else if (Power > 0) {
     Power -= 1;
-    PlayEffect(SoundHurtSweep);
+    PlayEffect(SoundHurtZap);
     if (SpeedBonus > 0) SpeedBonus -= 1;
   }
   HurtCooldown = HurtFrames;

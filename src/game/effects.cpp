@@ -124,7 +124,7 @@ void UpdateShots() {
       } else {
         if (Power > 0) Power -= 1;
         HurtCooldown = HurtFrames;
-        PlayEffect(SoundHurtSweep);
+        PlayEffect(SoundHurtZap);
       }
     }
 

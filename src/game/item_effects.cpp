@@ -40,7 +40,7 @@ void PickUpTurner(int32_t slot) {
   AddScoreWithPopup(slot, RushTimer ? 9 : 1);
   PlaceTurner();
   PlaceTurner();
-  PlayEffect(SoundLowBuzz);
+  PlayEffect(SoundBonePluck);
 }
 
 void PickUpLink(int32_t slot) {
@@ -62,7 +62,7 @@ void PickUpSweeper() {
     Score += 1;
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   }
-  PlayEffect(SoundFallingHum);
+  PlayEffect(SoundSweeperSwish);
 }
 
 void PickUpWarp(int32_t slot) {
@@ -81,7 +81,7 @@ void PickUpHazard(int32_t slot) {
       const int32_t dx = RandomBelow(51) - 25;
       SpawnPopup(ItemTable.X[slot] + dx, ItemTable.Y[slot] + dy, 3);
     }
-    PlayEffect(SoundRisingRumble);
+    PlayEffect(SoundSkullCrunch);
     return;
   }
   // While the bird recovers from a hurt the hazard is used up harmlessly.
@@ -89,13 +89,13 @@ void PickUpHazard(int32_t slot) {
   Power -= 2;
   if (Power < 0) Power = 0;
   HurtCooldown = HurtFrames;
-  PlayEffect(SoundHurtSweep);
+  PlayEffect(SoundHurtZap);
 }
 
 void PickUpFlyerCall() {
   const int32_t pending = PendingFlyers + FlyersPerCall;
   PendingFlyers = static_cast<int8_t>(pending > MostPendingFlyers ? MostPendingFlyers : pending);
-  PlayEffect(SoundDarkBurst);
+  PlayEffect(SoundFlyerCallWhoosh);
 }
 
 }  // namespace
@@ -110,16 +110,16 @@ void ApplyItemEffect(int32_t slot) {
       break;
     case FivePoints:
       AddScoreWithPopup(slot, 5);
-      PlayEffect(SoundTone1400);
+      PlayEffect(SoundPointsDing);
       break;
     case Gather:
       GatherActive = 1;
       ShowMessage("Gather");
-      PlayEffect(SoundGather);
+      PlayEffect(SoundGatherWhoosh);
       break;
     case TwoPoints:
       AddScoreWithPopup(slot, 2);
-      PlayEffect(SoundTone1400);
+      PlayEffect(SoundPointsDing);
       break;
     case Sweeper:
       PickUpSweeper();
@@ -130,12 +130,12 @@ void ApplyItemEffect(int32_t slot) {
     case Quake:
       ShakeTimer = QuakeFrames;
       AddScoreWithPopup(slot, 1);
-      PlayEffect(SoundBlip860);
+      PlayEffect(SoundQuakeBwop);
       break;
     case Muteki:
       MutekiTimer += MutekiItemFrames;
       ShowMessage("Muteki");
-      PlayEffect(SoundMutekiBurst);
+      PlayEffect(SoundMutekiSparkle);
       break;
     case Hazard:
       PickUpHazard(slot);
@@ -151,17 +151,17 @@ void ApplyItemEffect(int32_t slot) {
     case PowerUp:
       Power += 1;
       ShowMessage("++PW");
-      PlayEffect(SoundPowerWhistle);
+      PlayEffect(SoundPowerSwoop);
       break;
     case SpeedUp:
       SpeedBonus += 1;
       ShowMessage("Speed up");
-      PlayEffect(SoundTone2000);
+      PlayEffect(SoundSpeedZip);
       break;
     case Rush:
       RushTimer += RushFrames;
       AddScoreWithPopup(slot, 10);
-      PlayEffect(SoundLongWhistle);
+      PlayEffect(SoundRushTrill);
       break;
     default:
       break;

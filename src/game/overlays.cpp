@@ -87,7 +87,7 @@ void CheckDeath() {
   GameState = GameOver;
   ButtonLatch = 1;
   SpawnDebris(PlayerX, PlayerY, 0, 0);  // the bird's first sprite frame
-  PlayEffect(SoundDeathHiss);
+  PlayEffect(SoundDeathCrunch);
 }
 
 // Also raises the high score to the run's score.

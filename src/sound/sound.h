@@ -11,25 +11,25 @@ constexpr int SoundCount = 19;
 // The effects by sound id, each named after its description in
 // assets/sounds/ (NN-name.txt), with the event that plays it.
 enum SoundId : int8_t {
-  SoundLowBuzz = 0,        // item kind 1 (turner) collected
-  SoundLinkChirp = 1,      // a link item collected
-  SoundTone1400 = 2,       // a points item (kind 3 or 5) collected
-  SoundGather = 3,         // the "Gather" item collected
-  SoundFallingHum = 4,     // the sweeper (kind 6) collected
-  SoundWarpRing = 5,       // the warp item collected
-  SoundBlip860 = 6,        // the quake item collected
-  SoundMutekiBurst = 7,    // the "Muteki" item collected
-  SoundRisingRumble = 8,   // the hazard item collected while invincible
-  SoundDarkBurst = 9,      // the flyer call (kind 11) collected
-  SoundClick = 10,         // a flyer item collected
-  SoundPowerWhistle = 11,  // the "++PW" item collected
-  SoundTone2000 = 12,      // the "Speed up" item collected
-  SoundLongWhistle = 13,   // the rush item (kind 15) collected
-  SoundHurtSweep = 14,     // the bird is hurt
-  SoundDeathHiss = 15,     // the bird is destroyed
-  SoundRamBurst = 16,      // a creature rammed while invincible
-  SoundGreatBoom = 17,     // the chain reaches 20 links ("Great")
-  SoundGoodBurst = 18,     // the chain reaches 10 links ("Good")
+  SoundBonePluck = 0,        // item kind 1 (turner) collected
+  SoundLinkChirp = 1,        // a link item collected
+  SoundPointsDing = 2,       // a points item (kind 3 or 5) collected
+  SoundGatherWhoosh = 3,     // the "Gather" item collected
+  SoundSweeperSwish = 4,     // the sweeper (kind 6) collected
+  SoundWarpRing = 5,         // the warp item collected
+  SoundQuakeBwop = 6,        // the quake item collected
+  SoundMutekiSparkle = 7,    // the "Muteki" item collected
+  SoundSkullCrunch = 8,      // the hazard item collected while invincible
+  SoundFlyerCallWhoosh = 9,  // the flyer call (kind 11) collected
+  SoundClick = 10,           // a flyer item collected
+  SoundPowerSwoop = 11,      // the "++PW" item collected
+  SoundSpeedZip = 12,        // the "Speed up" item collected
+  SoundRushTrill = 13,       // the rush item (kind 15) collected
+  SoundHurtZap = 14,         // the bird is hurt
+  SoundDeathCrunch = 15,     // the bird is destroyed
+  SoundRamKnock = 16,        // a creature rammed while invincible
+  SoundGreatFanfare = 17,    // the chain reaches 20 links ("Great")
+  SoundGoodSting = 18,       // the chain reaches 10 links ("Good")
 };
 
 extern int8_t SoundAllowance;     // effects that may still start in this frame
