@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 
+#include "app/save_state.h"
 #include "game/bird.h"
 #include "game/creatures.h"
 #include "game/effects.h"
@@ -153,4 +154,16 @@ TEST(GameVariables, EveryVariableOfTheGameIsInAModulesList) {
   EXPECT_EQ(pclose(symbols), 0) << command;
   // Every listed variable was found, so the symbols were read right.
   EXPECT_EQ(seen, static_cast<int>(listed.size()));
+}
+
+// A save state of the libretro core holds the game by a list of its own;
+// every variable of the modules' lists must be in it, a table as its arrays.
+TEST(GameVariables, ASaveStateHoldsEveryVariableOfTheGame) {
+  std::set<std::string> held;
+  for (size_t i = 0; i < SaveStateFieldCount(); ++i) held.insert(SaveStateFieldName(i));
+  for (const auto& [name, variable] : ListedVariables()) {
+    const auto array = held.lower_bound(name + ".");
+    const bool asArrays = array != held.end() && array->rfind(name + ".", 0) == 0;
+    EXPECT_TRUE(held.count(name) == 1 || asArrays) << name << " is not in a save state";
+  }
 }
