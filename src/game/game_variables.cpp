@@ -13,6 +13,9 @@ void StartRunVariables(GameVariableList list) {
     if (variable.bytes == 1) {
       const int8_t value = static_cast<int8_t>(variable.runValue);
       std::memcpy(variable.address, &value, 1);
+    } else if (variable.bytes == 2) {
+      const int16_t value = static_cast<int16_t>(variable.runValue);
+      std::memcpy(variable.address, &value, 2);
     } else if (variable.bytes == 4) {
       std::memcpy(variable.address, &variable.runValue, 4);
     }

@@ -14,7 +14,7 @@ constexpr int32_t KeptByNewGame = INT32_MIN;
 struct GameVariable {
   const char* name;
   void* address;
-  size_t bytes;      // 1 or 4 for a variable NewGame sets
+  size_t bytes;      // 1, 2 or 4 for a variable NewGame sets
   int32_t runValue;  // what NewGame sets, or KeptByNewGame
 };
 
