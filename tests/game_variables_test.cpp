@@ -48,6 +48,7 @@ const RunValue StartOfRun[] = {
 
 int32_t ValueAt(const void* address, size_t bytes) {
   if (bytes == 1) return *static_cast<const int8_t*>(address);
+  if (bytes == 2) return *static_cast<const int16_t*>(address);
   int32_t value = 0;
   std::memcpy(&value, address, sizeof value);
   return value;
