@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing tavoni need,
 # and only those that are missing. Uses sudo when not run as root.
+#   bash scripts/setup.sh        the desktop build and its tests
+#   bash scripts/setup.sh web    the same, and the web build with its tests
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,18 @@ packages=(
   xvfb xauth xdotool x11-apps        # end-to-end tests in a virtual X server (xwd: screenshots)
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
 )
+for group in "$@"; do
+  case "$group" in
+    web)
+      packages+=(
+        emscripten nodejs                  # the web build (scripts/web.sh) and its headless runner
+        dpkg-dev                           # apt-get source: libmikmod built for the browser
+        chromium                           # the browser test of the page
+      )
+      ;;
+    *) echo "setup: unknown group $group (known: web)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do
