@@ -28,6 +28,7 @@
     replayStatus: -1,
     running: false,
     state: () => null,
+    frameDelay: () => 0,
   };
   window.tavoni = page;
 
@@ -257,6 +258,7 @@
       const text = module.UTF8ToString(module._tavoni_state());
       return text ? JSON.parse(text) : null;
     };
+    page.frameDelay = () => module._tavoni_frame_delay();
     requestAnimationFrame(tick);
   }
 

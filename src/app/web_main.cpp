@@ -140,6 +140,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_status() {
   return Game.status;
 }
 
+// The menu's frame delay ("--Wait++"), as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
+  return SaveRecord.wait;
+}
+
 // The game's state as the headless runner reports it, as JSON; after a
 // replay, the state it ended in.
 EMSCRIPTEN_KEEPALIVE const char* tavoni_state() {
