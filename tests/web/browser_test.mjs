@@ -76,6 +76,12 @@ async function desktop(browser, base) {
   await started(page);
   assert.equal(await page.evaluate("window.tavoni.firstFrameHash"), titleHash, "the first frame is the title frame");
   assert.equal(await page.evaluate(`${state}.GameState`), 0);
+  // For docs/performance.md: what the first load fetched, and how soon the
+  // first frame was drawn.
+  const load = await page.evaluate(
+    "(() => { const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];" +
+    " return [all.reduce((sum, e) => sum + e.decodedBodySize, 0), all.length, window.tavoni.firstFrameAt]; })()");
+  console.log(`first load: ${load[0]} bytes in ${load[1]} files; first frame drawn ${load[2].toFixed(0)} ms after navigation`);
   assert.equal(await page.evaluate("document.getElementById('screen').getBoundingClientRect().width"), 480,
                "the picture is the largest whole multiple that fits");
 
@@ -152,7 +158,7 @@ try {
   failed = true;
   console.error(error.stack || String(error));
 } finally {
-  browser.close();
+  await browser.close();
   server.close();
 }
 process.exit(failed ? 1 : 0);

@@ -190,10 +190,18 @@ export class Browser {
     return page;
   }
 
-  close() {
+  // Ends the browser and removes its profile once it has written its last.
+  async close() {
+    const ended = new Promise((resolve) => {
+      if (this.child.exitCode !== null || this.child.signalCode !== null) resolve();
+      else this.child.once("exit", resolve);
+    });
+    await this.send("Browser.close").catch(() => {});
     this.socket.close();
-    this.child.kill();
-    fs.rmSync(this.profile, {recursive: true, force: true});
+    const timer = setTimeout(() => this.child.kill("SIGKILL"), 5000);
+    await ended;
+    clearTimeout(timer);
+    fs.rmSync(this.profile, {recursive: true, force: true, maxRetries: 5, retryDelay: 100});
   }
 }
 
