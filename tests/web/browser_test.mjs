@@ -67,6 +67,13 @@ async function touch(page, selector) {
 }
 
 const state = "window.tavoni.state()";
+
+// Lets the game run n more frames (the turn latch needs a frame that sees
+// the key up before the next press counts).
+async function frames(page, n) {
+  const now = await page.evaluate("window.tavoni.frames");
+  await page.waitFor(`window.tavoni.frames >= ${now + n}`, `${n} frames`);
+}
 const started = (page) => page.waitFor("window.tavoni.frames > 0 && window.tavoni.firstFrameHash", "the first frame");
 
 async function desktop(browser, base) {
@@ -92,6 +99,18 @@ async function desktop(browser, base) {
   await press(page, "ArrowRight");
   await page.waitFor(`${state}.PlayerDir === ${(before + 1) % 4}`, "Right turning the bird clockwise");
 
+  // A key held while the page loses the focus is let go: pressed again,
+  // it turns the bird again (a key still held would not be a new press).
+  const right = {code: "ArrowRight", key: "ArrowRight", windowsVirtualKeyCode: 39};
+  await frames(page, 2);
+  await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...right});
+  await page.waitFor(`${state}.PlayerDir === ${(before + 2) % 4}`, "Right held down turning the bird");
+  await page.evaluate("window.dispatchEvent(new Event('blur'))");
+  await frames(page, 2);
+  await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...right});
+  await page.waitFor(`${state}.PlayerDir === ${(before + 3) % 4}`, "Right after the lost focus turning it again");
+  await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...right});
+
   await press(page, "Escape");
   await page.waitFor(`${state}.GameState === 12`, "Escape opening the menu");
 
@@ -104,6 +123,15 @@ async function desktop(browser, base) {
   await page.send("Page.reload");
   await page.waitFor("window.tavoni.frames > 0 && window.tavoni.frameDelay() > 0", "the reloaded page");
   assert.equal(await page.evaluate("window.tavoni.frameDelay()"), delay + 1, "the delay survives a reload");
+
+  // "Quit" on a page saves and shows the title again.
+  await page.waitFor(`${state}.GameState === 0`, "the title after the reload");
+  await press(page, "Escape");
+  await page.waitFor(`${state}.GameState === 12`, "the menu from the title");
+  const savesBeforeQuit = await page.evaluate("window.tavoni.saves");
+  await click(page, 120, 5 * 13 + 8);
+  await page.waitFor(`${state}.GameState === 0 && window.tavoni.saves > ${savesBeforeQuit}`, "\"Quit\" saving and showing the title");
+  assert.equal(await page.evaluate("window.tavoni.running"), true, "the game goes on after \"Quit\"");
   assert.deepEqual(page.errors, []);
 }
 
@@ -140,6 +168,7 @@ async function phone(browser, base) {
   const before = await page.evaluate(`${state}.PlayerDir`);
   await touch(page, "#right");
   await page.waitFor(`${state}.PlayerDir === ${(before + 1) % 4}`, "the on-screen Right turning the bird");
+  await frames(page, 2);
   await touch(page, "#left");
   await page.waitFor(`${state}.PlayerDir === ${before}`, "the on-screen Left turning it back");
   assert.deepEqual(page.errors, []);
