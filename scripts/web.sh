@@ -56,10 +56,10 @@ if [ ! -f "$mikmod/lib/libmikmod.a" ]; then
   # Only our own output driver plays: every driver of the library's but the
   # silent one is left out, and the game needs no threads.
   emcmake cmake -S "$source_dir" -B "$out/mikmod-build" -DCMAKE_BUILD_TYPE=Release \
-    -DCMAKE_INSTALL_PREFIX="$mikmod" -DENABLE_SHARED=0 -DENABLE_STATIC=1 -DENABLE_DOC=0 \
+    -DCMAKE_INSTALL_PREFIX="$mikmod" -DENABLE_STATIC=1 -DENABLE_DOC=0 \
     -DENABLE_ALSA=0 -DENABLE_OSS=0 -DENABLE_PULSE=0 -DENABLE_SNDIO=0 -DENABLE_AIFF=0 -DENABLE_WAV=0 \
-    -DENABLE_RAW=0 -DENABLE_STDOUT=0 -DENABLE_PIPE=0 -DENABLE_THREADS=0 -DENABLE_DL=0 >"$out/mikmod-configure.log"
-  cmake --build "$out/mikmod-build" -j "$jobs" >"$out/mikmod-build.log"
+    -DENABLE_RAW=0 -DENABLE_STDOUT=0 -DENABLE_PIPE=0 -DENABLE_THREADS=0 -DENABLE_DL=0 >"$out/mikmod-configure.log" 2>&1
+  cmake --build "$out/mikmod-build" -j "$jobs" >"$out/mikmod-build.log" 2>&1
   cmake --install "$out/mikmod-build" >/dev/null
 fi
 
