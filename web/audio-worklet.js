@@ -12,9 +12,10 @@ class TavoniOutput extends AudioWorkletProcessor {
     this.phase = 0;
     this.peak = 0;
     this.blocks = 0;
-    // At most half a second stays queued: the game thread's clock and the
-    // audio clock drift apart a little.
-    this.longest = Math.ceil(options.processorOptions.rate / 2);
+    // At most a quarter of a second stays queued: the game thread's clock
+    // and the audio clock drift apart a little, and before the first
+    // gesture the context plays nothing at all.
+    this.longest = Math.ceil(options.processorOptions.rate / 4);
     this.port.onmessage = (event) => {
       const bytes = event.data;
       const mask = this.ring.length - 1;

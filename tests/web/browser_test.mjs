@@ -111,6 +111,23 @@ async function desktop(browser, base) {
   await page.waitFor(`${state}.PlayerDir === ${(before + 3) % 4}`, "Right after the lost focus turning it again");
   await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...right});
 
+  // A gamepad (the browser's Gamepad API, standard mapping): the D-pad's
+  // Right turns the bird, Start taps the menu icon.
+  await page.evaluate(
+    "window.fakePad = {index: 0, mapping: 'standard', axes: [0, 0], buttons: Array.from({length: 17}, () => ({pressed: false}))};" +
+    "navigator.getGamepads = () => [window.fakePad]; true");
+  const setPad = (button, pressed) => page.evaluate(`window.fakePad.buttons[${button}].pressed = ${pressed}; true`);
+  await frames(page, 2);
+  await setPad(15, true);
+  await page.waitFor(`${state}.PlayerDir === ${before}`, "the gamepad's Right turning the bird");
+  await setPad(15, false);
+  await setPad(9, true);
+  await page.waitFor(`${state}.GameState === 12`, "the gamepad's Start opening the menu");
+  await setPad(9, false);
+  await press(page, "Escape");
+  await page.waitFor(`${state}.GameState === 1`, "Escape closing the menu");
+  await frames(page, 2);
+
   await press(page, "Escape");
   await page.waitFor(`${state}.GameState === 12`, "Escape opening the menu");
 
