@@ -9,7 +9,6 @@
   const display = params.get("display") || "";
   const replayUrl = params.get("replay") || "";
   const canvas = document.getElementById("screen");
-  const pad = document.getElementById("pad");
   const message = document.getElementById("message");
   const context2d = canvas.getContext("2d");
   const picture = context2d.createImageData(240, 320);
@@ -81,31 +80,42 @@
     return byWidth ? [width, (width * 320) / 240] : [(height * 240) / 320, height];
   }
 
+  function place(element, x, y, width, height) {
+    Object.assign(element.style, {left: x + "px", top: y + "px", width: width + "px", height: height + "px"});
+  }
+
+  // On a touch screen the buttons take a strip below the picture (Left, A,
+  // Right) or, held sideways, a column on each side (Left on the left,
+  // A and Right on the right), so that both thumbs turn the bird.
   function layout() {
     const width = window.innerWidth;
     const height = window.innerHeight;
     const touch = document.body.classList.toggle("touch", isTouchScreen());
-    let area = [width, height];
-    if (touch) {
-      const portrait = height / width > 320 / 240;
-      if (portrait) {
-        const padHeight = Math.max(56, Math.min(120, height * 0.16));
-        area = [width, height - padHeight - 16];
-        Object.assign(pad.style, {left: "4%", right: "4%", bottom: "8px", top: "", width: "", height: padHeight + "px",
-                                  flexDirection: "row"});
-      } else {
-        const padWidth = Math.max(64, Math.min(140, width * 0.18));
-        area = [width - padWidth - 16, height];
-        Object.assign(pad.style, {right: "8px", top: "4%", bottom: "4%", left: "", height: "", width: padWidth + "px",
-                                  flexDirection: "column"});
-      }
+    const stage = document.getElementById("stage");
+    const [left, buttonA, right] = ["left", "button-a", "right"].map((id) => document.getElementById(id));
+    const gap = 8;
+    let area = {x: 0, y: 0, width, height};
+    if (touch && height / width > 320 / 240) {
+      const strip = Math.max(56, Math.min(120, height * 0.16));
+      area = {x: 0, y: 0, width, height: height - strip - 2 * gap};
+      const each = Math.min(144, (width - 4 * gap) / 3);
+      const first = (width - 3 * each - 2 * gap) / 2;
+      const top = height - strip - gap;
+      place(left, first, top, each, strip);
+      place(buttonA, first + each + gap, top, each, strip);
+      place(right, first + 2 * (each + gap), top, each, strip);
+    } else if (touch) {
+      const side = Math.max(64, Math.min(160, width * 0.18));
+      area = {x: side + 2 * gap, y: 0, width: width - 2 * (side + 2 * gap), height};
+      place(left, gap, height * 0.3, side, height * 0.6);
+      place(buttonA, width - side - gap, gap, side, height * 0.25);
+      place(right, width - side - gap, height * 0.3, side, height * 0.6);
     }
-    const size = fit(area[0], area[1]);
+    const size = fit(area.width, area.height);
     canvas.style.width = size[0] + "px";
     canvas.style.height = size[1] + "px";
-    const stage = document.getElementById("stage");
-    stage.style.right = width - area[0] + "px";
-    stage.style.bottom = touch && area[1] < height ? height - area[1] + "px" : "0";
+    Object.assign(stage.style, {left: area.x + "px", top: area.y + "px",
+                                right: width - area.x - area.width + "px", bottom: height - area.y - area.height + "px"});
   }
 
   // ---- Input -------------------------------------------------------------------

@@ -175,7 +175,7 @@ async function phone(browser, base) {
   await page.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
   await page.navigate(base + "index.html");
   await started(page);
-  assert.equal(await page.evaluate("getComputedStyle(document.getElementById('pad')).display"), "flex",
+  assert.equal(await page.evaluate("getComputedStyle(document.getElementById('pad')).display"), "block",
                "the on-screen buttons show on a touch screen");
   const rect = await page.evaluate(
     "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()");
