@@ -229,8 +229,7 @@
   let last = null;
 
   function tick(now) {
-    // After a hidden page the time owed is let go rather than caught up.
-    const elapsed = last === null ? 0 : Math.min(now - last, 100);
+    const elapsed = last === null ? 0 : now - last;
     last = now;
     pollGamepads();
     const running = game._tavoni_tick(elapsed);

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "app/frame_account.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
@@ -27,16 +28,13 @@
 
 namespace {
 
-// At most this many frames catch up in one animation frame; time owed
-// beyond them (a hidden page, a slow machine) is let go.
-constexpr int MaxFramesPerTick = 4;
 constexpr char ReplayStatePath[] = "/tmp/replay-end.json";
 
 struct WebGame {
   uint8_t running;
   uint8_t replay;
   int status;             // a replay's end: its exit status as on the desktop
-  double owedMs;
+  FrameAccount account;
   uint32_t frames;
   uint8_t saved[SaveRecordBytes];  // the record as last written
 };
@@ -108,7 +106,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
   // The first animation frame draws the first game frame.
-  Game.owedMs = FrameMs();
+  StartFrameAccount(Game.account, FrameMs());
   return 0;
 }
 
@@ -116,9 +114,9 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
 // game runs, 0 once a replay has ended.
 EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
   if (!Game.running) return 0;
-  Game.owedMs += elapsedMs > 0 ? elapsedMs : 0;
-  for (int n = 0; n < MaxFramesPerTick && Game.running && Game.owedMs >= FrameMs(); ++n) {
-    Game.owedMs -= FrameMs();
+  AddCallbackTime(Game.account, elapsedMs, FrameMs());
+  // The frame delay can change in the menu, between two frames.
+  while (Game.running && TakeDueFrame(Game.account, FrameMs())) {
     ++Game.frames;
     if (!MainLoopFrame(WithoutFrameWait)) {
       LoopEnded();
@@ -126,7 +124,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
       SaveIfChanged(false);
     }
   }
-  if (Game.owedMs > FrameMs()) Game.owedMs = FrameMs();
+  EndCallback(Game.account, FrameMs());
   return Game.running;
 }
 

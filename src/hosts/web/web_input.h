@@ -7,11 +7,6 @@
 
 #include <cstdint>
 
-// The Windows virtual-key codes a key reports while it is down, as on the
-// desktop: its own code by its place on a US keyboard, and for Z, X, C and
-// V the action buttons A to D as well. Returns how many (0 to 2).
-int VirtualKeysOfWebKey(const char* code, uint32_t codes[2]);
-
 // Where a tap on the menu icon (Escape, a gamepad's Start) touches.
 constexpr int32_t WebMenuIconTapX = 232;
 constexpr int32_t WebMenuIconTapY = 312;
