@@ -22,6 +22,7 @@
     firstFrameHash: "",
     audioPeak: 0,
     audioState: "none",
+    audioQueued: 0,     // samples waiting in the sound's ring buffer
     saves: 0,
     replayDone: false,
     replayStatus: -1,
@@ -55,6 +56,7 @@
       });
       audioNode.port.onmessage = (event) => {
         if (event.data.peak > page.audioPeak) page.audioPeak = event.data.peak;
+        page.audioQueued = event.data.queued;
       };
       audioNode.connect(audio.destination);
     }).catch(() => { audioNode = null; });
