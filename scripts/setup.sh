@@ -2,7 +2,8 @@
 # Installs the Debian packages that building, playing and testing tavoni need,
 # and only those that are missing. Uses sudo when not run as root.
 #   bash scripts/setup.sh        the desktop build and its tests
-#   bash scripts/setup.sh web    the same, and the web build with its tests
+#   bash scripts/setup.sh web    the same, and the web build (scripts/web.sh)
+#   bash scripts/setup.sh web browser    ... and the browser for its tests
 set -euo pipefail
 
 packages=(
@@ -22,10 +23,12 @@ for group in "$@"; do
       packages+=(
         emscripten nodejs                  # the web build (scripts/web.sh) and its headless runner
         dpkg-dev                           # apt-get source: libmikmod built for the browser
-        chromium                           # the browser test of the page
       )
       ;;
-    *) echo "setup: unknown group $group (known: web)" >&2; exit 2 ;;
+    browser)
+      packages+=(chromium)                 # the browser test of the web page
+      ;;
+    *) echo "setup: unknown group $group (known: web, browser)" >&2; exit 2 ;;
   esac
 done
 
