@@ -2,7 +2,8 @@
 // the desktop's title frame, a tap starts a run, Right turns the bird,
 // Escape opens the menu, a changed frame delay survives a reload, the
 // reference replay given as ?replay= ends in its reference state with the
-// sound reaching the audio graph, and on a phone-sized touch screen the
+// sound reaching the audio graph, ?display=gray4 shows greys, a browser
+// without sound plays at once, and on a phone-sized touch screen the
 // on-screen buttons start a run and turn the bird.
 //   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json
 import assert from "node:assert/strict";
@@ -169,6 +170,26 @@ async function replay(browser, base) {
   assert.deepEqual(page.errors, []);
 }
 
+// ?display=gray4 shows the 16 greys of the handheld's grey display, and a
+// browser without Web Audio plays silently from the first frame on.
+async function greyWithoutSound(browser, base) {
+  const page = await browser.newPage();
+  await page.send("Page.addScriptToEvaluateOnNewDocument",
+                  {source: "delete window.AudioContext; delete window.webkitAudioContext;"});
+  await page.navigate(base + "index.html?display=gray4");
+  await started(page);
+  await frames(page, 3);
+  const [colours, greys, levels] = await page.evaluate(
+    "(() => { const c = document.getElementById('screen'); const d = c.getContext('2d').getImageData(0, 0, 240, 320).data;" +
+    " let colours = 0, greys = new Set(), levels = new Set(); for (let i = 0; i < d.length; i += 4) {" +
+    " if (d[i] !== d[i + 1] || d[i] !== d[i + 2]) ++colours; else greys.add(d[i]); levels.add(d[i]); }" +
+    " return [colours, greys.size, levels.size]; })()");
+  assert.equal(colours, 0, "every pixel is a grey");
+  assert.ok(greys > 2 && levels <= 16, `the title in a few of the 16 greys (${greys})`);
+  assert.equal(await page.evaluate("window.tavoni.audioState"), "none");
+  assert.deepEqual(page.errors, []);
+}
+
 async function phone(browser, base) {
   const page = await browser.newPage();
   await page.send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
@@ -196,7 +217,7 @@ const base = `http://127.0.0.1:${server.address().port}/`;
 const browser = await Browser.launch();
 let failed = false;
 try {
-  for (const [name, run] of [["desktop", desktop], ["replay", replay], ["phone", phone]]) {
+  for (const [name, run] of [["desktop", desktop], ["replay", replay], ["grey, no sound", greyWithoutSound], ["phone", phone]]) {
     await run(browser, base);
     console.log(`ok: ${name}`);
   }
