@@ -15,7 +15,6 @@ target_link_options(tavoni-web PRIVATE ${TAVONI_WEB_FLAGS}
   "SHELL:-s EXPORTED_FUNCTIONS=[_tavoni_start,_tavoni_tick,_tavoni_save,_tavoni_status,_tavoni_frame_delay,_tavoni_state,_tavoni_key,_tavoni_pointer_down,_tavoni_pointer_move,_tavoni_pointer_up,_tavoni_screen_button,_tavoni_gamepad,_tavoni_gamepad_gone,_tavoni_release_all,_malloc,_free]")
 
 add_executable(tavoni-headless headless_main.cpp)
-target_compile_definitions(tavoni-headless PRIVATE TAVONI_VERSION="${PROJECT_VERSION}")
 target_link_libraries(tavoni-headless PRIVATE tavoni_app)
 target_link_options(tavoni-headless PRIVATE ${TAVONI_WEB_FLAGS}
   "SHELL:-s ENVIRONMENT=node"
