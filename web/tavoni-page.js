@@ -23,6 +23,7 @@
     audioPeak: 0,
     audioState: "none",
     audioQueued: 0,     // samples waiting in the sound's ring buffer
+    audioUnderruns: 0,  // times it ran dry while playing
     saves: 0,
     replayDone: false,
     replayStatus: -1,
@@ -39,11 +40,18 @@
   function openAudio(rate) {
     const AudioContextKind = window.AudioContext || window.webkitAudioContext;
     if (!AudioContextKind || audio) return;
+    // The context runs at the game's rate and resamples for the device;
+    // a browser that cannot do that plays at its own rate, and the worklet
+    // steps through the samples.
     try {
-      audio = new AudioContextKind();
+      audio = new AudioContextKind({sampleRate: rate});
     } catch (error) {
-      audio = null;
-      return;
+      try {
+        audio = new AudioContextKind();
+      } catch (again) {
+        audio = null;
+        return;
+      }
     }
     if (!audio.audioWorklet) return;
     page.audioState = audio.state;
@@ -57,6 +65,7 @@
       audioNode.port.onmessage = (event) => {
         if (event.data.peak > page.audioPeak) page.audioPeak = event.data.peak;
         page.audioQueued = event.data.queued;
+        page.audioUnderruns = event.data.underruns;
       };
       audioNode.connect(audio.destination);
     }).catch(() => { audioNode = null; });
