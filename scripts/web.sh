@@ -28,7 +28,7 @@ bash scripts/setup.sh web
 
 out="$root/build-web"
 mkdir -p "$out"
-jobs=6
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))  # the machine may be busy with the suite too
 # Debian's emscripten finds its JavaScript helpers (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
 

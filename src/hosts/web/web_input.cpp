@@ -1,11 +1,10 @@
 #include "hosts/web/web_input.h"
 
-#include "hosts/web/web_mapping.h"
-
 #include <emscripten.h>
 
 #include <cstring>
 
+#include "hosts/web/web_mapping.h"
 #include "platform/shell.h"
 #include "system/host.h"
 #include "system/system.h"
