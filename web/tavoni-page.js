@@ -190,17 +190,27 @@
 
     // Keys the game uses do nothing else on the page (arrows would scroll).
     const gameKeys = /^(Arrow|Key[ZXCV]$|Escape$|Space$)/;
+    // Letters follow the keyboard's layout, as their Windows codes do (Z is
+    // where the layout has it); other keys, and letters of layouts without
+    // Latin ones, go by their place. A key goes up under the name it went
+    // down with.
+    const names = new Map();
+    const nameOf = (event) => (/^[a-z]$/i.test(event.key) ? "Key" + event.key.toUpperCase() : event.code);
     const key = (down) => (event) => {
-      if (gameKeys.test(event.code)) event.preventDefault();
+      const name = down ? names.get(event.code) || nameOf(event) : names.get(event.code) || event.code;
+      if (gameKeys.test(name) || gameKeys.test(event.code)) event.preventDefault();
       if (down) resumeAudio();
       if (event.repeat) return;
-      game.ccall("tavoni_key", null, ["string", "number"], [event.code, down ? 1 : 0]);
+      if (down) names.set(event.code, name);
+      else names.delete(event.code);
+      game.ccall("tavoni_key", null, ["string", "number"], [name, down ? 1 : 0]);
     };
     window.addEventListener("keydown", key(true));
     window.addEventListener("keyup", key(false));
 
     const letGo = () => {
       pointer = null;
+      names.clear();
       buttons.forEach((button) => button.classList.remove("held"));
       game._tavoni_release_all();
     };

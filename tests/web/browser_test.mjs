@@ -170,8 +170,9 @@ async function replay(browser, base) {
   assert.deepEqual(page.errors, []);
 }
 
-// ?display=gray4 shows the 16 greys of the handheld's grey display, and a
-// browser without Web Audio plays silently from the first frame on.
+// ?display=gray4 shows the 16 greys of the handheld's grey display, a
+// browser without Web Audio plays silently from the first frame on, and
+// letters go by the keyboard's layout.
 async function greyWithoutSound(browser, base) {
   const page = await browser.newPage();
   await page.send("Page.addScriptToEvaluateOnNewDocument",
@@ -187,6 +188,13 @@ async function greyWithoutSound(browser, base) {
   assert.equal(colours, 0, "every pixel is a grey");
   assert.ok(greys > 2 && levels <= 16, `the title in a few of the 16 greys (${greys})`);
   assert.equal(await page.evaluate("window.tavoni.audioState"), "none");
+
+  // On a German keyboard Z is where US keyboards have Y: letters follow
+  // the layout, so that key is the button A and starts a run.
+  const z = {code: "KeyY", key: "z", text: "z", windowsVirtualKeyCode: 90};
+  await page.send("Input.dispatchKeyEvent", {type: "keyDown", ...z});
+  await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...z});
+  await page.waitFor(`${state}.GameState === 1`, "the layout's Z starting a run");
   assert.deepEqual(page.errors, []);
 }
 
