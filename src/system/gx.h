@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/screen.h"
 #include "system/system.h"
 
 // The kinds of display memory the stand-in can emulate.
@@ -53,9 +54,9 @@ int GXIsDisplayOpen();
 int GXIsInputOpen();
 
 // What a host needs to show the display memory.
-// The most display memory any kind of display has (landscape: 240 rows of
-// 640 bytes, with room to spare).
-constexpr size_t LargestDisplayMemory = 640 * 320;
+// Room for every kind's display memory: none has rows longer than the
+// landscape one.
+constexpr size_t LargestDisplayMemory = 2 * ScreenHeight * ScreenHeight;
 
 struct DisplayMemoryView {
   DisplayKind kind;

@@ -13,6 +13,8 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/report.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -27,7 +29,7 @@ struct SdlHostState {
   uint8_t havePicture;
   uint8_t redraw;  // the window needs the picture drawn again
   SdlPresentCounts counts;
-  uint32_t picture[240 * 320];
+  uint32_t picture[ScreenWidth * ScreenHeight];
   // The display memory of the picture last uploaded.
   DisplayKind shownKind;
   size_t shownSize;
@@ -92,7 +94,7 @@ void SdlShow(const DisplayMemoryView& display) {
     return;
   }
   DecodeDisplay(display, Sdl.picture);
-  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, ScreenWidth * sizeof(uint32_t));
   ++Sdl.counts.uploads;
   Sdl.havePicture = 1;
   Sdl.shownKind = display.kind;
@@ -104,7 +106,7 @@ void SdlShow(const DisplayMemoryView& display) {
 // Where the picture lies in the window, in the pixels of mouse events (they
 // can differ from the renderer's on screens that scale windows).
 SdlInputGeometry InputGeometry() {
-  SdlInputGeometry geometry = {240, 320, PictureRect{0, 0, 240, 320}};
+  SdlInputGeometry geometry = {ScreenWidth, ScreenHeight, PictureRect{0, 0, ScreenWidth, ScreenHeight}};
   if (!Sdl.window || !Sdl.renderer) return geometry;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -164,7 +166,7 @@ bool IsVisibleVideoDriver(const char* driver) {
 }
 
 bool FailDisplay(const char* what) {
-  std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
+  ReportFailure("cannot open %s: %s", what, SDL_GetError());
   SdlCloseDisplay();
   return false;
 }
@@ -216,7 +218,7 @@ SDL_Renderer* OpenRenderer() {
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tavoni: cannot open a display: %s\n", SDL_GetError());
+    ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   Sdl.videoOpen = 1;
@@ -241,19 +243,20 @@ bool SdlOpenDisplay() {
   // SDL would otherwise make it a second time when the renderer opens.
   const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;
   if (mayUseOpenGl) {
-    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
-                                  320 * scale, flags | SDL_WINDOW_OPENGL);
+    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * scale, ScreenHeight * scale, flags | SDL_WINDOW_OPENGL);
   }
   if (!Sdl.window) {
-    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
-                                  320 * scale, flags);
+    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                  ScreenWidth * scale, ScreenHeight * scale, flags);
   }
   if (!Sdl.window) return FailDisplay("a window");
-  SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
+  SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   Sdl.renderer = OpenRenderer();
   if (!Sdl.renderer) return FailDisplay("a renderer");
-  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                  ScreenHeight);
   if (!Sdl.texture) return FailDisplay("a texture");
   Render();
   return true;
