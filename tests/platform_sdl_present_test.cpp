@@ -21,20 +21,25 @@ class SdlPresentTest : public DeviceTest {
     DeviceTest::SetUp();
     GXCloseDisplay();  // the virtual device's, opened by the fresh device
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  }
+
+  static void StartHost(SdlRendererChoice renderer) {
     char error[256] = {};
-    ASSERT_TRUE(StartSdlHost(SdlHostOptions{1, false, SdlRendererSoftware}, error, sizeof error)) << error;
+    ASSERT_TRUE(StartSdlHost(SdlHostOptions{1, false, renderer}, error, sizeof error)) << error;
   }
 
   void TearDown() override {
     GXCloseDisplay();
     StopSdlHost();
     unsetenv("SDL_VIDEODRIVER");
+    unsetenv("SDL_RENDER_DRIVER");
     DeviceTest::TearDown();
   }
 
   // Opens the window on a display of this kind, with its first picture
   // shown and the window's own first events handled.
   void Open(DisplayKind kind) {
+    StartHost(SdlRendererSoftware);
     SelectDisplayKind(kind);
     ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
     ASSERT_STREQ(CurrentSdlRendererName(), "software");
@@ -92,6 +97,7 @@ TEST_F(SdlPresentTest, AnUnchangedPictureIsNotUploadedAgainButAnyChangeIs) {
     EXPECT_EQ(CurrentSdlPresentCounts().uploads, opened.uploads + 1);
     EXPECT_EQ(CurrentSdlPresentCounts().renders, opened.renders + 1);
     GXCloseDisplay();
+    StopSdlHost();
   }
 }
 
@@ -134,4 +140,11 @@ TEST_F(SdlPresentTest, TheWindowIsDrawnAgainWhenItAsksWithoutAnUpload) {
   Send(SDL_WINDOWEVENT_EXPOSED);
   PumpHostEvents();
   EXPECT_EQ(CurrentSdlPresentCounts().renders, before.renders + 1);
+}
+
+TEST_F(SdlPresentTest, ThePlayersOwnRenderDriverComesBeforeTheCommandLine) {
+  setenv("SDL_RENDER_DRIVER", "software", 1);
+  StartHost(SdlRendererGpu);
+  ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
+  EXPECT_STREQ(CurrentSdlRendererName(), "software");
 }

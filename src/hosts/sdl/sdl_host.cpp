@@ -200,18 +200,26 @@ bool IsOpenGlInSoftware(SDL_Renderer* renderer) {
 }
 
 // No waiting for the screen's refresh: the game keeps its own frame time.
+// The software renderer draws into the window's own pixels, unless the
+// player asks otherwise: SDL would otherwise hand them to OpenGL as a
+// texture of their own, which costs what the renderer saved.
+void KeepSoftwarePixelsOffOpenGl() {
+  if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+}
+
 SDL_Renderer* OpenRenderer() {
   // The player's own choice of SDL's renderer comes first.
-  if (SDL_getenv("SDL_RENDER_DRIVER")) return SDL_CreateRenderer(Sdl.window, -1, 0);
+  const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
+  if (asked) {
+    if (SDL_strcasecmp(asked, "software") == 0) KeepSoftwarePixelsOffOpenGl();
+    return SDL_CreateRenderer(Sdl.window, -1, 0);
+  }
   if (Sdl.options.renderer != SdlRendererSoftware) {
     SDL_Renderer* renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
     if (renderer && (Sdl.options.renderer == SdlRendererGpu || !IsOpenGlInSoftware(renderer))) return renderer;
     if (renderer) SDL_DestroyRenderer(renderer);
   }
-  // The software renderer draws into the window's own pixels, unless the
-  // player asks otherwise: SDL would otherwise hand them to OpenGL as a
-  // texture of their own, which costs what the renderer saved.
-  if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+  KeepSoftwarePixelsOffOpenGl();
   return SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
 }
 
