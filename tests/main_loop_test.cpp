@@ -245,3 +245,16 @@ TEST_F(MainLoopTest, CustomKeyCodesAreTheOnesPolled) {
   Frame();
   EXPECT_EQ(KeyPressed[KeyRight], 1);
 }
+
+TEST_F(MainLoopTest, EveryFrameButTheLastIsWaitedOut) {
+  SaveRecord.wait = 10;
+  uint32_t before = VirtualClock();
+  ASSERT_TRUE(MainLoopFrame(WithFrameWait));
+  EXPECT_GE(VirtualClock() - before, 20u);
+
+  // The window is closed: the frame that sees it ends the game at once.
+  VirtualCloseWindow();
+  before = VirtualClock();
+  EXPECT_FALSE(MainLoopFrame(WithFrameWait));
+  EXPECT_LT(VirtualClock() - before, 20u);
+}

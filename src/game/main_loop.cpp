@@ -184,8 +184,9 @@ bool MainLoopFrame(FrameWait wait) {
   // Mixed before the wait, not after it: the effects this frame started
   // reach the output a whole frame delay sooner.
   UpdateSound();
-  if (wait == WithFrameWait) WaitForFrameTime();
+  // The last frame is not waited out: the game ends at once.
   if (IsQuitRequested()) GameState = Quit;
+  if (wait == WithFrameWait && GameState != Quit) WaitForFrameTime();
   return GameState != Quit;
 }
 

@@ -61,7 +61,7 @@ enum FrameWait : uint8_t {
 };
 
 // One frame: RunFrame, the menu icon, the present and drain, the sound's
-// next mix, and the frame wait when asked for. Returns false once the game is
+// next mix, and the frame wait when asked for (not after the last frame). Returns false once the game is
 // to end ("Quit", or a request from outside).
 bool MainLoopFrame(FrameWait wait);
 
