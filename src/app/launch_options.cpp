@@ -17,14 +17,23 @@ bool ParseWhole(const char* text, uint64_t low, uint64_t high, uint64_t* value) 
 }
 
 // The value of "--name value" or "--name=value"; nullptr when arg is not
-// this option. A missing value gives "".
+// this option. A missing value gives "", and so does another option in the
+// value's place ("--record --fullscreen"): a file of that name is far more
+// likely a slip than meant.
 const char* OptionValue(const char* name, int argc, char** argv, int* i) {
   const size_t length = std::strlen(name);
   const char* arg = argv[*i];
   if (std::strncmp(arg, name, length) != 0) return nullptr;
   if (arg[length] == '=') return arg + length + 1;
   if (arg[length] != 0) return nullptr;
-  return *i + 1 < argc ? argv[++*i] : "";
+  if (*i + 1 >= argc || std::strncmp(argv[*i + 1], "--", 2) == 0) return "";
+  return argv[++*i];
+}
+
+// The option's name as the command line gave it: "--scale" of "--scale=2".
+std::string OptionName(const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  return equals ? std::string(arg, static_cast<size_t>(equals - arg)) : std::string(arg);
 }
 
 LaunchAction Bad(std::string* error, const std::string& why) {
@@ -68,10 +77,20 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
 
 LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, std::string* error) {
   LaunchOptions& o = *options;
+  std::vector<std::string> seen;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = nullptr;
     uint64_t number = 0;
+    // Every option but --screenshot counts once: a second one would
+    // silently win over the first.
+    const std::string name = OptionName(arg);
+    if (name.rfind("--", 0) == 0 && name != "--screenshot") {
+      for (const std::string& earlier : seen) {
+        if (earlier == name) return Bad(error, name + " is given more than once");
+      }
+      seen.push_back(name);
+    }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       return LaunchHelp;
     } else if (std::strcmp(arg, "--version") == 0) {

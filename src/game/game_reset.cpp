@@ -43,5 +43,5 @@ void ResetGameState() {
   SoundUnavailable = 0;
 
   std::memset(&SaveRecord, 0, sizeof SaveRecord);
-  std::memset(SettingsPath, 0, sizeof SettingsPath);
+  ResetSettingsStore();
 }

@@ -250,7 +250,16 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
-// Paths are UTF-8 byte strings.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x40;  // anything else: a pipe, a device, a socket
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// Paths are UTF-8 byte strings. A call that fails leaves the system's reason
+// in errno.
+// What path is (a link is followed): INVALID_FILE_ATTRIBUTES when it cannot
+// be told, ENOENT in errno when nothing is there.
+DWORD GetFileAttributes(const char* path);
 HANDLE CreateFile(const char* path, DWORD access, DWORD creation);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written);
@@ -259,6 +268,12 @@ BOOL CloseHandle(HANDLE file);
 // With MOVEFILE_WRITE_THROUGH the rename is flushed to disk before it returns.
 BOOL MoveFileEx(const char* from, const char* to, DWORD flags);
 BOOL DeleteFile(const char* path);
+// Creates a new, empty file of a name no one has used, beside path
+// ("<path>.XXXXXX", the same folder so that it can be renamed over path),
+// open for writing and for this process alone: no existing name is opened,
+// a planted link included. permissions are the file's mode bits (0600, or
+// 0644), less the umask. Its name goes to temporaryPath.
+HANDLE CreateTemporaryFile(const char* path, DWORD permissions, char* temporaryPath, DWORD cap);
 // Creates one folder; succeeds also when it exists already.
 BOOL CreateDirectory(const char* path);
 
@@ -274,6 +289,7 @@ struct FileFaultPlan {
   int64_t writeBudget;         // bytes WriteFile may still write; -1 without limit
   int32_t failFlush;           // FlushFileBuffers fails
   int32_t failMove;            // MoveFileEx fails
+  int32_t failRead;            // ReadFile fails (an I/O error)
 };
 extern FileFaultPlan FileFaults;
 

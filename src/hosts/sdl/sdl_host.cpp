@@ -1,6 +1,8 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -33,6 +35,29 @@ volatile std::sig_atomic_t StopSignalled = 0;
 
 void OnStopSignal(int) {
   StopSignalled = 1;
+}
+
+// ---- A lost display ---------------------------------------------------------
+
+SdlDisplayLostHandler DisplayLost = nullptr;
+
+// Xlib's I/O error handler: the connection to the X server is gone. Xlib
+// ends the process when it returns, so the game's own end comes first.
+int OnDisplayIoError(void*) {
+  if (DisplayLost) DisplayLost();
+  _exit(1);
+}
+
+// SDL reaches the X server through Xlib, whose default handler for a broken
+// connection ends the process on the spot. Ours is put in its place.
+void WatchForDisplayLoss() {
+  if (!SDL_GetCurrentVideoDriver() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  void* set = xlib ? dlsym(xlib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+  if (set) reinterpret_cast<SetIoErrorHandler>(set)(OnDisplayIoError);
+  if (xlib) dlclose(xlib);
 }
 
 // ---- Time -------------------------------------------------------------------
@@ -151,6 +176,7 @@ bool SdlOpenDisplay() {
     return false;
   }
   Sdl.videoOpen = 1;
+  WatchForDisplayLoss();
   // SDL falls back to drivers that show nothing when there is no screen;
   // they are for whoever asks for them by name.
   if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -255,8 +281,14 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   }
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  // A closed terminal ends the game as a closed window does.
+  std::signal(SIGHUP, OnStopSignal);
   UseHost(&SdlHostInterface);
   return true;
+}
+
+void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler) {
+  DisplayLost = handler;
 }
 
 void StopSdlHost() {

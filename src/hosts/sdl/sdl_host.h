@@ -16,3 +16,9 @@ struct SdlHostOptions {
 // why into error and returns false.
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize);
 void StopSdlHost();
+
+// Called when the connection to the display breaks. The display library
+// cannot go on after that: the handler saves what must be saved, says so
+// and ends the process; should it return, the process ends with status 1.
+using SdlDisplayLostHandler = void (*)();
+void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler);
