@@ -118,9 +118,9 @@ bool ReadSettingsFile(uint8_t bytes[SaveRecordBytes], DWORD* read) {
   *read = 0;
   const DWORD attributes = GetFileAttributes(SettingsPath);
   if (attributes == INVALID_FILE_ATTRIBUTES) {
-    // Nothing there (or a folder on the way that is a file: the save
-    // reports that).
-    if (errno == ENOENT || errno == ENOTDIR) return true;
+    // Nothing there (or a name the save cannot use either: it reports
+    // that).
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return true;
     std::snprintf(SettingsReadProblem, sizeof SettingsReadProblem, "cannot read the settings in %s: %s",
                   SettingsPath, std::strerror(errno));
     return false;
