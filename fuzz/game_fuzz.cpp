@@ -144,6 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (static_cast<uint16_t>(record.checksum) == static_cast<uint16_t>(SaveRecordChecksum(record))) loaded = record;
     inputStart = 1 + SaveRecordBytes;
   }
+  SetStartingFrameDelay(loaded.wait);
   ResetSystem();
   ResetPlatformState();
   UseVirtualHost();

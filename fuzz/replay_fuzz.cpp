@@ -18,6 +18,7 @@
 #include "app/session_runner.h"
 #include "fuzz_support.h"
 #include "game_invariants.h"
+#include "settings/settings.h"
 
 namespace {
 
@@ -60,13 +61,23 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // The bytes as they are, which the checksum stops almost always; then the
+  // same bytes sealed with the checksum they need, so that what lies
+  // behind it (the frame records, the game) is reached.
+  std::vector<uint8_t> bytes(data, data + size);
   ReplayData replay;
   char error[256] = "";
-  const bool parsed = ParseReplay(std::vector<uint8_t>(data, data + size), &replay, error, sizeof error);
-  if (!parsed) {
+  if (!ParseReplay(bytes, &replay, error, sizeof error)) {
     // Refused, always with a reason.
     FUZZ_CHECK(error[0] != 0, 0);
-    return 0;
+    if (size < ReplayHeaderBytes + ReplayTrailerBytes) return 0;
+    const uint32_t crc = Crc32(0, bytes.data(), size - 4);
+    for (int i = 0; i < 4; ++i) bytes[size - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
+    error[0] = 0;
+    if (!ParseReplay(bytes, &replay, error, sizeof error)) {
+      FUZZ_CHECK(error[0] != 0, 0);
+      return 0;
+    }
   }
   FUZZ_CHECK(replay.frames <= ReplayMostFrames, replay.frames);
   // Every frame of a replay that parses can be walked.
@@ -76,7 +87,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   while (walked < MostFrames && reader.Next(&frame)) ++walked;
   FUZZ_CHECK(walked == (replay.frames < MostFrames ? replay.frames : MostFrames), walked);
 
-  WriteWholeFile(ReplayFile, data, size);
+  // The game starts from the recorded settings when they check out.
+  SaveRecordLayout start = {};
+  DecodeSaveRecord(replay.start.settings, start);
+  const bool whole = static_cast<uint16_t>(start.checksum) == static_cast<uint16_t>(SaveRecordChecksum(start));
+  SetStartingFrameDelay(whole ? start.wait : DefaultWait);
+
+  WriteWholeFile(ReplayFile, bytes.data(), bytes.size());
   unlink(StateFile.c_str());
   LaunchOptions options;
   options.headless = true;
