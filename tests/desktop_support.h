@@ -68,6 +68,16 @@ constexpr int32_t QuitY = 13 * 5 + 2 + 6;
 // frame of a run.
 constexpr Region ScoreLineStart = {0, 0, 65, 16};
 
+// Leak checking for a run of the real program with a window: on, with the
+// known leaks of third-party libraries suppressed (tests/window_leaks.supp).
+inline void AddLeakCheck(ChildEnvironment* env) {
+  const std::string runtime = TAVONI_ASAN_RUNTIME;
+  if (runtime.empty() || runtime.find('/') == std::string::npos) return;
+  env->set.push_back("ASAN_OPTIONS=detect_leaks=1");
+  env->set.push_back(std::string("LSAN_OPTIONS=suppressions=") + TAVONI_LEAK_SUPPRESSIONS);
+  env->set.push_back("LD_PRELOAD=" + runtime + ":" + TAVONI_KEEP_MODULES);
+}
+
 // A virtual X server of the test's own, and the games started in it; the
 // test is skipped where Xvfb is not installed.
 class DesktopTest : public DeviceTest {
@@ -118,17 +128,22 @@ class DesktopTest : public DeviceTest {
   ChildEnvironment Environment() const {
     ChildEnvironment env;
     env.set = {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + data_,
-               // The window system's libraries keep memory to the end; the
-               // game's own leaks are the unit tests' business.
-               "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+               "SDL_AUDIODRIVER=dummy"};
     env.unset = {"WAYLAND_DISPLAY"};
+    return env;
+  }
+
+  // The program's own: with the leak check.
+  ChildEnvironment GameEnvironment() const {
+    ChildEnvironment env = Environment();
+    AddLeakCheck(&env);
     return env;
   }
 
   ChildProcess& StartGame(const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv = {TAVONI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    games_.push_back(StartProcess(argv, Environment(), folder_));
+    games_.push_back(StartProcess(argv, GameEnvironment(), folder_));
     return games_.back();
   }
 

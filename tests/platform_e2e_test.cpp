@@ -107,3 +107,28 @@ TEST_F(DesktopTest, TheWindowKeepsThePictureSharpAndCentredAndShowsGreyDisplaysI
   ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end after Quit";
   EXPECT_EQ(status, 0);
 }
+
+TEST_F(DesktopTest, AClosedTerminalEndsTheGameAsQuitDoes) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  const Placement at = StartAndFind({"--scale", "1"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "hangup-title"), 0);
+  kill(games_.back().pid, SIGHUP);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end on SIGHUP";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+  EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
+}
+
+TEST_F(DesktopTest, LosingTheDisplaySavesTheSettingsAndEndsWithAMessage) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  const Placement at = StartAndFind({"--scale", "1"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "lost-title"), 0);
+  // The X server goes away under the running game.
+  StopProcess(server_, 3000);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 15000, &status)) << "the game did not end without its display";
+  const std::string said = ReadText(games_.back().stderrPath);
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("tavoni: the connection to the display was lost"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
+}

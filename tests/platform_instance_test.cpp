@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <string>
 
+#include "desktop_support.h"
 #include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
 #include "process_support.h"
@@ -52,7 +53,8 @@ class InstanceTest : public DeviceTest {
     std::vector<std::string> argv = {TAVONI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildEnvironment env;
-    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data", "ASAN_OPTIONS=detect_leaks=0"};
+    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data"};
+    AddLeakCheck(&env);
     if (!withDisplay) env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     return StartProcess(argv, env, folder_);
   }

@@ -32,7 +32,7 @@ class DesktopReplayTest : public DesktopTest {
     std::vector<std::string> argv = {TAVONI_BINARY, "--headless"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
-    return RunCommand(argv, Environment(), folder_, 60000, &output);
+    return RunCommand(argv, GameEnvironment(), folder_, 60000, &output);
   }
 };
 
