@@ -90,9 +90,15 @@ TEST_F(HostileInputTest, KeyCodesNoKeyHasStillLetTheFramesRun) {
   // stands, and every query of those codes must still count.
   SaveRecordLayout record = {};
   ApplyDefaultSettings(record);
-  record.keyA = 0x100;
+  // Not one of the eight is a code the key query can answer.
+  record.keyUp = 0x100;
   record.keyRight = 0xFFFFFFFF;
-  record.keyD = 0x80000000;
+  record.keyDown = 0x80000000;
+  record.keyLeft = 0x7FFFFFFF;
+  record.keyA = 0x1C1;
+  record.keyB = 0x12345;
+  record.keyC = 0xFFFF;
+  record.keyD = 0x10000;
   record.checksum = SaveRecordChecksum(record);
   std::vector<uint8_t> bytes(SaveRecordBytes);
   EncodeSaveRecord(record, bytes.data());
