@@ -74,7 +74,7 @@ inline void AddLeakCheck(ChildEnvironment* env) {
   const std::string runtime = TAVONI_ASAN_RUNTIME;
   if (runtime.empty() || runtime.find('/') == std::string::npos) return;
   env->set.push_back("ASAN_OPTIONS=detect_leaks=1");
-  env->set.push_back(std::string("LSAN_OPTIONS=suppressions=") + TAVONI_LEAK_SUPPRESSIONS);
+  env->set.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + TAVONI_LEAK_SUPPRESSIONS);
   env->set.push_back("LD_PRELOAD=" + runtime + ":" + TAVONI_KEEP_MODULES);
 }
 
