@@ -13,6 +13,8 @@ packages=(
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
   xvfb xauth xdotool x11-apps        # end-to-end tests in a virtual X server (xwd: screenshots)
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
+  retroarch-dev                      # libretro.h, for the libretro core
+  retroarch                          # running the core in RetroArch (its test)
 )
 
 missing=()
