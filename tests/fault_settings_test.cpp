@@ -176,7 +176,7 @@ TEST_F(FaultSettingsTest, AFullDiskKeepsTheOldFile) {
 
   EXPECT_TRUE(SessionEndsNormally(NoFault));
   EXPECT_EQ(ReadBytes(SettingsFile()), old);
-  EXPECT_FALSE(std::filesystem::exists(SettingsFile() + ".tmp"));
+  for (const std::string& name : FilesIn(settingsFolder_)) EXPECT_NE(name.rfind("tavoni.sav.", 0), 0u) << name;
 }
 
 TEST_F(FaultSettingsTest, AReadOnlyDiskKeepsTheOldFile) {

@@ -181,7 +181,8 @@ TEST_F(SettingsTest, UninterpretedBytesAreWrittenBackUnchanged) {
   EXPECT_EQ(static_cast<int8_t>(written[6]), -7);
   // The checksum is brought up to date: 12 - 7 + 999.
   EXPECT_EQ(written[4] | written[5] << 8, 1004);
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  // No temporary file is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) EXPECT_EQ(entry.path(), path_);
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {

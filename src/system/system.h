@@ -205,7 +205,8 @@ void PumpHostEvents();
 // Makes FindWindow look for windows of className in the user's other
 // processes too. The running copy holds a lock file and listens on a local
 // socket, both in a folder that only the user can reach: folder, or when it
-// is nullptr $XDG_RUNTIME_DIR/tavoni, else /tmp/tavoni-<uid>. The first
+// is nullptr $XDG_RUNTIME_DIR/tavoni, else $XDG_CACHE_HOME/tavoni (by default
+// ~/.cache/tavoni), which no other user can make first. The first
 // lookup that finds no other copy takes the lock for this process, so two
 // copies started together cannot both go on. Returns false, with the reason
 // in error, when no safe folder can be had; the lookup then stays off.
