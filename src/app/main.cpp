@@ -12,6 +12,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/gx.h"
+#include "system/report.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ constexpr int DisplayGone = 1;
 // The X server went away under the game: the frame under way cannot be
 // finished, but the settings and the session's files still can be.
 void EndWithoutDisplay() {
-  std::fputs("tavoni: the connection to the display was lost; saving the settings and ending\n", stderr);
+  ReportFailure("the connection to the display was lost; saving the settings and ending");
   SaveSettings();
   const int status = EndSession(DisplayGone);
   std::fflush(nullptr);
@@ -41,7 +42,7 @@ int main(int argc, char** argv) {
       std::printf("tavoni %s\n", TAVONI_VERSION);
       return 0;
     case LaunchBadUsage:
-      std::fprintf(stderr, "tavoni: %s\n", why.c_str());
+      ReportFailure("%s", why.c_str());
       std::fputs("Try 'tavoni --help' for more.\n", stderr);
       return UsageError;
     case LaunchRun:
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   const bool single = options.replayPath.empty();
   if (single) {
     if (!EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
-      std::fprintf(stderr, "tavoni: %s; not checking for a copy that runs already\n", error);
+      ReportFailure("%s; not checking for a copy that runs already", error);
     }
     const HWND running = FindWindow(WindowClassName, nullptr);
     if (running) {
@@ -78,7 +79,7 @@ int main(int argc, char** argv) {
   SelectDisplayKind(options.display);
   const SdlHostOptions window = {options.scale, options.fullscreen};
   if (!StartSdlHost(window, error, sizeof error)) {
-    std::fprintf(stderr, "tavoni: %s\n", error);
+    ReportFailure("%s", error);
     EndSession(1);
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "app/random_input.h"
 #include "app/replay_format.h"
 #include "app/state_report.h"
+#include "app/virtual_process.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
@@ -22,6 +23,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/report.h"
 #include "system/system.h"
 
 namespace {
@@ -55,7 +57,7 @@ void OnHeadlessStopSignal(int) {
 constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void Complain(const std::string& what) {
-  std::fprintf(stderr, "tavoni: %s\n", what.c_str());
+  ReportFailure("%s", what.c_str());
 }
 
 void OutputFailed(const std::string& what) {
@@ -257,11 +259,7 @@ int EndSession(int status) {
 }
 
 int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(options.display);
+  StartVirtualProcess(options.display);
   int status = BeginSession(options);
   if (status) return status;
   Run.player = player;

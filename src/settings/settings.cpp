@@ -20,7 +20,6 @@ uint8_t HaveStartBytes = 0;
 // The file could not be read at start-up: it is not written at exit.
 uint8_t FileLeftAlone = 0;
 
-
 // Creates every missing folder above path's last component.
 void CreateParentFolders(const char* path) {
   char folder[sizeof SettingsPath];
@@ -34,6 +33,17 @@ void CreateParentFolders(const char* path) {
 }
 
 }  // namespace
+
+void ResetSettings() {
+  std::memset(&SaveRecord, 0, sizeof SaveRecord);
+  std::memset(SettingsPath, 0, sizeof SettingsPath);
+  SettingsInMemory = 0;
+  std::memset(SettingsStartBytes, 0, sizeof SettingsStartBytes);
+  HaveStartBytes = 0;
+  FileLeftAlone = 0;
+  SettingsReadProblem[0] = 0;
+  SettingsWriteProblem[0] = 0;
+}
 
 void ApplyDefaultSettings(SaveRecordLayout& record) {
   record.wait = DefaultWait;
@@ -91,16 +101,6 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
   record.keyD = GetLittle32(bytes + 36);
   record.soundOn = bytes[40];
   std::memcpy(record.reserved41, bytes + 41, 3);
-}
-
-void ResetSettingsStore() {
-  std::memset(SettingsPath, 0, sizeof SettingsPath);
-  SettingsInMemory = 0;
-  std::memset(SettingsStartBytes, 0, sizeof SettingsStartBytes);
-  HaveStartBytes = 0;
-  FileLeftAlone = 0;
-  SettingsReadProblem[0] = 0;
-  SettingsWriteProblem[0] = 0;
 }
 
 void KeepSettingsInMemory(const uint8_t* bytes) {

@@ -71,6 +71,10 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
 // LoadSettings, kept for SaveSettings.
 extern char SettingsPath[4096];
 
+// Empties the record and the path, and puts the file back in use with no
+// problems, as at process start.
+void ResetSettings();
+
 // Settings kept in memory alone, for a session that must not touch the
 // player's file (a headless run without a file of its own): LoadSettings
 // starts from these 44 bytes as if read from a file (the defaults when
@@ -95,5 +99,3 @@ bool SaveSettings();
 extern char SettingsReadProblem[4400];
 extern char SettingsWriteProblem[4400];
 
-// Back to process start: no path, the file in use, no problems.
-void ResetSettingsStore();

@@ -14,6 +14,8 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/report.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -26,7 +28,7 @@ struct SdlHostState {
   SDL_Renderer* renderer;
   SDL_Texture* texture;
   uint8_t havePicture;
-  uint32_t picture[240 * 320];
+  uint32_t picture[ScreenWidth * ScreenHeight];
 };
 
 SdlHostState Sdl = {};
@@ -97,7 +99,7 @@ void Render() {
 void SdlShow(const DisplayMemoryView& display) {
   if (!Sdl.texture) return;
   DecodeDisplay(display, Sdl.picture);
-  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, ScreenWidth * sizeof(uint32_t));
   Sdl.havePicture = 1;
   Render();
 }
@@ -105,7 +107,7 @@ void SdlShow(const DisplayMemoryView& display) {
 // Where the picture lies in the window, in the pixels of mouse events (they
 // can differ from the renderer's on screens that scale windows).
 SdlInputGeometry InputGeometry() {
-  SdlInputGeometry geometry = {240, 320, PictureRect{0, 0, 240, 320}};
+  SdlInputGeometry geometry = {ScreenWidth, ScreenHeight, PictureRect{0, 0, ScreenWidth, ScreenHeight}};
   if (!Sdl.window || !Sdl.renderer) return geometry;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -164,7 +166,7 @@ bool IsVisibleVideoDriver(const char* driver) {
 }
 
 bool FailDisplay(const char* what) {
-  std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
+  ReportFailure("cannot open %s: %s", what, SDL_GetError());
   SdlCloseDisplay();
   return false;
 }
@@ -172,7 +174,7 @@ bool FailDisplay(const char* what) {
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tavoni: cannot open a display: %s\n", SDL_GetError());
+    ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   Sdl.videoOpen = 1;
@@ -194,16 +196,17 @@ bool SdlOpenDisplay() {
   }
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 240 * scale,
-                                320 * scale, flags);
+  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                ScreenWidth * scale, ScreenHeight * scale, flags);
   if (!Sdl.window) return FailDisplay("a window");
-  SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
+  SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   // No waiting for the screen's refresh: the game keeps its own frame time.
   Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
   if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!Sdl.renderer) return FailDisplay("a renderer");
-  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                  ScreenHeight);
   if (!Sdl.texture) return FailDisplay("a texture");
   Render();
   return true;

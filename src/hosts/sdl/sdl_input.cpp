@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t MK_LBUTTON = 0x0001;
-
 // The inputs of one gamepad that hold a key down, one bit each.
 enum PadInput : int {
   PadDpadUp,
@@ -75,12 +73,6 @@ void Release(uint32_t vk) {
   if (--Input.holds[vk] == 0) SystemKeyEvent(vk, false);
 }
 
-void PostPen(UINT message, int32_t x, int32_t y) {
-  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-  PostMessage(FindWindow(WindowClassName, nullptr), message, buttons,
-              MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
-}
-
 void PostPendingLift() {
   if (!Input.liftPending) return;
   Input.liftPending = 0;
@@ -105,8 +97,8 @@ void TouchDown(int32_t x, int32_t y) {
   Input.downInThisPump = 1;
 }
 
-// A touch on the menu icon, lifted at the next pump. Nothing happens while
-// the pen is on the screen already.
+// A touch on the middle of the menu icon (Escape, a gamepad's Start), lifted
+// at the next pump. Nothing happens while the pen is on the screen already.
 void TapMenuIcon() {
   if (Input.pointer != PointerNone || Input.liftPending) return;
   TouchDown(MenuIconTapX, MenuIconTapY);

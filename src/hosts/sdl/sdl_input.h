@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "hosts/sdl/screen_fit.h"
+#include "platform/menu_icon.h"
 
 // What the pointer mapping needs of the window, in the pixels of its mouse
 // events.
@@ -27,10 +28,6 @@ int VirtualKeysOfSdlKey(SDL_Scancode scancode, SDL_Keycode key, uint32_t codes[2
 
 // F11 and Alt+Enter switch fullscreen on and off (pressed, not repeated).
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
-
-// Where a tap on the menu icon (Escape, a gamepad's Start) touches.
-constexpr int32_t MenuIconTapX = 232;
-constexpr int32_t MenuIconTapY = 312;
 
 // Forgets every held key, button and pointer (no messages).
 void ResetSdlInput();
