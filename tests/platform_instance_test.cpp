@@ -73,7 +73,7 @@ TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
   int status = -1;
   ASSERT_TRUE(WaitForExit(second, 20000, &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadText(second.stderrPath), "");
+  EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/tavoni/tavoni.sav"));
 
   // The request is served at the next drain: the window is shown and raised.

@@ -22,6 +22,14 @@ class SdlInputTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     ResetSdlInput();
+    SetSdlKeyBindings(DefaultSdlKeyBindings());
+    SetSdlButtonCodeQuery(nullptr);
+    SetSdlInputFilter(nullptr);
+  }
+  void TearDown() override {
+    SetSdlKeyBindings(DefaultSdlKeyBindings());
+    SetSdlInputFilter(nullptr);
+    DeviceTest::TearDown();
   }
 
   void Send(const SDL_Event& event) { HandleSdlInputEvent(event, Window); }
@@ -109,10 +117,10 @@ TEST(SdlKeys, EveryKeyReportsItsWindowsCode) {
       {"a Cyrillic letter at A's place", SDL_SCANCODE_A, 0x0444, {'A'}},
       {"1", SDL_SCANCODE_1, SDLK_1, {'1'}},
       {"0", SDL_SCANCODE_0, SDLK_0, {'0'}},
-      {"Z is button A", SDL_SCANCODE_Z, SDLK_z, {'Z', 0xC1}},
-      {"X is button B", SDL_SCANCODE_X, SDLK_x, {'X', 0xC2}},
-      {"C is button C", SDL_SCANCODE_C, SDLK_c, {'C', 0xC3}},
-      {"V is button D", SDL_SCANCODE_V, SDLK_v, {'V', 0xC4}},
+      {"Z", SDL_SCANCODE_Z, SDLK_z, {'Z'}},
+      {"X", SDL_SCANCODE_X, SDLK_x, {'X'}},
+      {"C", SDL_SCANCODE_C, SDLK_c, {'C'}},
+      {"V", SDL_SCANCODE_V, SDLK_v, {'V'}},
       {"F1", SDL_SCANCODE_F1, SDLK_F1, {0x70}},
       {"F11", SDL_SCANCODE_F11, SDLK_F11, {0x7A}},
       {"F24", SDL_SCANCODE_F24, SDLK_F24, {0x87}},
@@ -268,8 +276,12 @@ TEST_F(SdlInputTest, EscapeAndStartTapTheMenuIcon) {
   EXPECT_EQ(Pen(), Messages{"up 232 312"});
   EXPECT_EQ(IsPenDown(), 0);
 
+  // A touch in the pump that lifted the last one waits for the next pump,
+  // or the game would never see the lift between them.
   Button(2, SDL_CONTROLLER_BUTTON_START, true);
   Button(2, SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(Pen(), Messages{});
+  BeginSdlInputPump();
   EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
   BeginSdlInputPump();
   EXPECT_EQ(Pen(), Messages{"up 232 312"});

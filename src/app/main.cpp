@@ -2,6 +2,7 @@
 // over to WinMain.
 #include <cstdio>
 
+#include "app/desktop_setup.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
@@ -48,9 +49,18 @@ int main(int argc, char** argv) {
   if (single && !EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
     std::fprintf(stderr, "tavoni: %s; not checking for a copy that runs already\n", error);
   }
+  // A later start hands over to the running copy, and says so.
+  if (single) {
+    HWND running = FindWindow(WindowClassName, nullptr);
+    if (running) {
+      ShowWindow(running, SW_SHOW);
+      std::fputs("tavoni is already running; its window was brought to the front\n", stderr);
+      DisableInstanceLookup();
+      return EndSession(0);
+    }
+  }
   SelectDisplayKind(options.display);
-  const SdlHostOptions window = {options.scale, options.fullscreen};
-  if (!StartSdlHost(window, error, sizeof error)) {
+  if (!StartSdlHost(DesktopHostOptions(options), error, sizeof error)) {
     std::fprintf(stderr, "tavoni: %s\n", error);
     EndSession(1);
     return 1;
