@@ -29,12 +29,12 @@ int32_t RowX(int32_t row) {
 
 // Puts the held stylus on the row, or moves it there.
 void HoldOnRow(int32_t row) {
-  Keys.row = row;
   if (IsSdlPenHeldByKeys()) {
     SdlKeysPenMove(RowX(row), MenuStylusY(row));
-  } else {
-    SdlKeysPenDown(RowX(row), MenuStylusY(row));
+  } else if (!SdlKeysPenDown(RowX(row), MenuStylusY(row))) {
+    return;  // the pen is busy: the key is lost, as a slipped finger's
   }
+  Keys.row = row;
 }
 
 // Lifts the held stylus: a tap where it is. With none held, taps the row
