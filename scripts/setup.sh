@@ -14,6 +14,7 @@ packages=(
   xvfb xauth xdotool x11-apps x11-utils  # end-to-end tests in a virtual X server (xwd: screenshots, xwininfo)
   openbox                            # a small window manager for them: focus, sizes, fullscreen
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
+  lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
 )
 
 missing=()

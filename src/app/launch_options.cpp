@@ -186,6 +186,13 @@ void PrintUsage(FILE* out) {
       "brings the running one to the front (replays and headless runs are\n"
       "not counted).\n"
       "\n"
+      "Files: $XDG_CONFIG_HOME/tavoni/tavoni.conf (by default under ~/.config)\n"
+      "keeps the window's place, size and fullscreen state, the volume, the\n"
+      "pause on focus loss and the keys, as \"name = value\" lines; the game\n"
+      "writes the window and the volume back when it ends. The settings and\n"
+      "the high score are in $XDG_DATA_HOME/tavoni/tavoni.sav (by default under\n"
+      "~/.local/share).\n"
+      "\n"
       "Exit status: 0 when the session ended normally, 1 when something could\n"
       "not be written or shown, 2 for a wrong option or a replay that is\n"
       "refused (damaged, foreign, or made by a build that plays differently).\n",

@@ -36,8 +36,8 @@ int32_t RowY(int32_t row) {
 }
 
 void FillRows(int32_t firstRow, int32_t rows) {
-  const int32_t top = RowY(firstRow) - 2;
-  for (int32_t y = top; y < top + 13 * rows + 4 && y < Height; ++y) {
+  const int32_t top = RowY(firstRow) - 1;
+  for (int32_t y = top; y < top + 13 * rows + 2 && y < Height; ++y) {
     for (int32_t x = 0; x < Width; ++x) Overlay.image[2 + y * Width + x] = CardBlue;
   }
 }
