@@ -62,11 +62,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   LoadFrom(FilePath);
 
   // The file's own verdict, worked out here from its bytes.
+  // The sum is written out: wait (byte 0, unsigned) + spare (byte 6,
+  // signed) + highScore (bytes 2-3, signed), low 16 bits, against the
+  // checksum in bytes 4-5.
   bool whole = false;
-  SaveRecordLayout fromFile = {};
   if (size >= SaveRecordBytes) {
-    DecodeSaveRecord(data, fromFile);
-    whole = static_cast<uint16_t>(fromFile.checksum) == static_cast<uint16_t>(SaveRecordChecksum(fromFile));
+    const int32_t highScore = static_cast<int16_t>(data[2] | data[3] << 8);
+    const int32_t sum = data[0] + static_cast<int8_t>(data[6]) + highScore;
+    whole = static_cast<uint16_t>(sum) == static_cast<uint16_t>(data[4] | data[5] << 8);
   }
   if (whole) {
     uint8_t loaded[SaveRecordBytes];
@@ -84,7 +87,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   uint8_t after[SaveRecordBytes];
   EncodeSaveRecord(SaveRecord, after);
   FUZZ_CHECK(std::memcmp(before, after, SaveRecordBytes) == 0, 0);
-  FUZZ_CHECK(static_cast<uint16_t>(SaveRecord.checksum) == static_cast<uint16_t>(SaveRecordChecksum(SaveRecord)),
-             SaveRecord.checksum);
+  const int32_t sum = SaveRecord.wait + SaveRecord.spare + SaveRecord.highScore;
+  FUZZ_CHECK(static_cast<uint16_t>(SaveRecord.checksum) == static_cast<uint16_t>(sum), SaveRecord.checksum);
   return 0;
 }

@@ -15,6 +15,8 @@ packages=(
   openbox                            # a small window manager for them: focus, sizes, fullscreen
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
   lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
+  retroarch-dev                      # libretro.h, for the libretro core
+  retroarch                          # running the core in RetroArch (its test)
 )
 
 missing=()

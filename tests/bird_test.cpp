@@ -204,7 +204,7 @@ TEST_F(BirdTest, BlinksInTheTwentyFramesAfterARunStartsAndShowsInvincibility) {
     EXPECT_EQ(HurtCooldown, left) << frame;
     bool blank = false;
     const bool shown = CellShows(100, 100, 4 * 16, 0, &blank);
-    if (blank) GTEST_SKIP() << "the sprite sheet has no bird yet";
+    ASSERT_FALSE(blank) << "the sprite sheet has no bird";
     EXPECT_EQ(shown, left % 2 == 0) << frame;
   }
   // While invincible, the same frame from the other row.

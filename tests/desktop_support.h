@@ -72,7 +72,8 @@ constexpr Region ScoreLineStart = {0, 0, 65, 16};
 std::vector<uint8_t> DefaultSettingsFile();
 
 // A virtual X server of the test's own, and the games started in it; the
-// test is skipped where Xvfb is not installed.
+// test is skipped where Xvfb is not installed (scripts/setup.sh installs it)
+// and fails where it is installed but does not start.
 class DesktopTest : public DeviceTest {
  protected:
   void SetUp() override {
@@ -103,7 +104,9 @@ class DesktopTest : public DeviceTest {
     if (number.find('\n') == std::string::npos) {
       const std::string why = ReadText(server_.stderrPath);
       StopProcess(server_, 1000);
-      GTEST_SKIP() << "Xvfb cannot run here: " << why;
+      // Installed but not answering is a fault of the machine, not a reason
+      // to pass over the window tests unseen.
+      FAIL() << "Xvfb is installed but did not start: " << why;
     }
     display_ = ":" + number.substr(0, number.find('\n'));
     runtime_ = folder_ + "/runtime";

@@ -1,6 +1,8 @@
 // Shots, debris fragments and score popups.
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "game/bird.h"
 #include "game/effects.h"
 #include "game/items.h"
@@ -317,7 +319,7 @@ TEST_F(EffectsTest, TheChainFallsToZeroSeventeenFramesAfterTheLastPopup) {
 }
 
 TEST_F(EffectsTest, APopupShowsForSixteenFrames) {
-  if (!SheetHasPicture(3 * 8, 72, 8, 8)) GTEST_SKIP() << "this sheet has no popup pictures";
+  ASSERT_TRUE(SheetHasPicture(3 * 8, 72, 8, 8)) << "the sheet has no popup pictures";
   SpawnPopup(96, 196, 4);  // shows 40 at (100, 200)
   for (int frame = 0; frame < 17; ++frame) {
     FillRectBlack(BackBuffer, 0, 16, 240, 304);
@@ -330,8 +332,22 @@ TEST_F(EffectsTest, APopupShowsForSixteenFrames) {
   }
 }
 
+// Each value has its own picture: value v (10 v points) is the v-th cell of
+// the popup row.
+TEST_F(EffectsTest, EveryPopupValueShowsItsOwnCell) {
+  for (int32_t value = 1; value <= 32; ++value) {
+    const int32_t cellX = (value - 1) * 8;
+    ASSERT_TRUE(SheetHasPicture(cellX, 72, 8, 8)) << "the sheet has no popup picture for " << value;
+    std::memset(PopupTable.Life, 0, sizeof PopupTable.Life);
+    SpawnPopup(56, 96, value);  // shows at (60, 100)
+    FillRectBlack(BackBuffer, 0, 16, 240, 304);
+    UpdatePopups();
+    EXPECT_TRUE(ShowsSheetCell(60, 100, cellX, 72, 8, 8)) << value;
+  }
+}
+
 TEST_F(EffectsTest, AShotIsDrawnOpaqueWhereItMoved) {
-  if (!SheetHasPicture(240, 0, 4, 4)) GTEST_SKIP() << "this sheet has no shot picture";
+  ASSERT_TRUE(SheetHasPicture(240, 0, 4, 4)) << "the sheet has no shot picture";
   PlayerX = 200;
   PlayerY = 200;
   ShotTable.Active[0] = 1;

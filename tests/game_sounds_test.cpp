@@ -130,7 +130,7 @@ TEST_F(GameSoundsTest, GoodAndGreatSoundBeforeTheLinkItself) {
   }
 }
 
-TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndTheDeathHisses) {
+TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndSoDoesTheDeath) {
   ShotTable.Active[0] = 1;
   ShotTable.X[0] = 110;
   ShotTable.Y[0] = 152;

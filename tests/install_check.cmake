@@ -1,6 +1,7 @@
 # Installs the build into a fresh folder and checks that the game, its
 # manual page, its menu entry, its icons and its metainfo land where
-# desktops look for them, and that the menu entry, the metainfo and the
+# desktops look for them (and the libretro core and its info file where
+# Debian's RetroArch does), and that the menu entry, the metainfo and the
 # manual page pass their checkers.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
@@ -21,11 +22,35 @@ set(expected
 foreach(size 16 32 48 64 128 256)
   list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
 endforeach()
+# The libretro core and its info file, when the build made them
+# (-DLIBRETRO_FILES=core;info, paths under the prefix).
+list(APPEND expected ${LIBRETRO_FILES})
 foreach(file IN LISTS expected)
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
   endif()
 endforeach()
+# Installed with the prefix /usr, the core and its info file are in the
+# folders Debian's RetroArch is configured to look in.
+if(LIBRETRO_FILES AND EXISTS /etc/retroarch.cfg)
+  file(STRINGS /etc/retroarch.cfg folders REGEX "^(libretro_directory|libretro_info_path) *=")
+  list(GET LIBRETRO_FILES 0 core)
+  list(GET LIBRETRO_FILES 1 info)
+  get_filename_component(core_folder "/usr/${core}" DIRECTORY)
+  get_filename_component(info_folder "/usr/${info}" DIRECTORY)
+  foreach(line IN LISTS folders)
+    string(REGEX REPLACE "^([a-z_]+) *= *\"?([^\"]*)\"?.*$" "\\1;\\2" pair "${line}")
+    list(GET pair 0 key)
+    list(GET pair 1 folder)
+    string(REGEX REPLACE "/$" "" folder "${folder}")
+    if(key STREQUAL "libretro_directory" AND NOT folder STREQUAL core_folder)
+      message(FATAL_ERROR "RetroArch looks for cores in ${folder}, the core goes to ${core_folder}")
+    endif()
+    if(key STREQUAL "libretro_info_path" AND NOT folder STREQUAL info_folder)
+      message(FATAL_ERROR "RetroArch looks for core info in ${folder}, the info file goes to ${info_folder}")
+    endif()
+  endforeach()
+endif()
 if(NOT IS_DIRECTORY "${PREFIX}/bin" OR IS_DIRECTORY "${PREFIX}/bin/tavoni")
   message(FATAL_ERROR "bin/tavoni is not the program")
 endif()

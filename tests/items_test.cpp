@@ -457,9 +457,8 @@ TEST_F(ItemsTest, GatheringLinksDriftToTheCentreColumn) {
 }
 
 TEST_F(ItemsTest, ItemsAreDrawnFromTheirRowAndLinksFromTheWavesPicture) {
-  if (!SheetHasPicture(2 * 16, 16, 16, 16) || !SheetHasPicture(3 * 16, 176, 16, 16)) {
-    GTEST_SKIP() << "this sheet has no item pictures";
-  }
+  ASSERT_TRUE(SheetHasPicture(2 * 16, 16, 16, 16)) << "the sheet has no item pictures";
+  ASSERT_TRUE(SheetHasPicture(3 * 16, 176, 16, 16)) << "the sheet has no link pictures";
   LinkPicture = 3;
   Put(0, FivePoints, 20, 40);
   Put(1, Link, 60, 40);

@@ -11,36 +11,13 @@
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
+#include "game_invariants.h"
 #include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
 #include "system/system.h"
 #include "test_support.h"
 
 namespace {
-
-// Whether every creature and the bird are where they can be; says what is
-// wrong otherwise.
-const char* FieldFault() {
-  for (int i = 0; i < CreatureSlots; ++i) {
-    const int32_t kind = CreatureTable.Kind[i];
-    if (kind == 0) continue;
-    if (kind < 0 || kind > Wanderer) return "creature kind";
-    if (CreatureTable.X[i] < 0 || CreatureTable.X[i] > 224) return "creature x";
-    if (CreatureTable.Y[i] < 16 || CreatureTable.Y[i] > 304) return "creature y";
-    if (CreatureTable.Frame[i] < 0 || CreatureTable.Frame[i] > 31) return "creature frame";
-    if (kind == Appearing && (CreatureTable.Dir[i] < 1 || CreatureTable.Dir[i] > Wanderer ||
-                              CreatureTable.Dir[i] == Appearing)) {
-      return "pending kind";
-    }
-  }
-  if (!PlayerDead) {
-    if (PlayerX < -16 || PlayerX > 240) return "bird x";
-    if (PlayerY < 0 || PlayerY > 320) return "bird y";
-  }
-  if (PlayerDir < 0 || PlayerDir > 3) return "bird heading";
-  if (LinkCount < 0 || LinkCount > 20) return "chain";
-  return nullptr;
-}
 
 // Fills the free creature and item slots up to 120 of each.
 void Crowd(std::mt19937& input) {
@@ -127,8 +104,9 @@ TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
     for (int i = 0; i < CreatureSlots; ++i) used += CreatureTable.Kind[i] != 0;
     for (int i = 0; i < ItemSlots; ++i) used += ItemTable.Kind[i] != 0;
     crowdedFrames += used >= 200;
-    const char* fault = FieldFault();
-    ASSERT_EQ(fault, nullptr) << fault << " in frame " << frame;
+    long value = 0;
+    const char* fault = GameStateFault(&value);
+    ASSERT_EQ(fault, nullptr) << fault << " " << value << " in frame " << frame;
     ASSERT_TRUE(GameState == Title || GameState == Playing || GameState == GameOver) << int(GameState);
   }
   // The field really was crowded, and the game went round.

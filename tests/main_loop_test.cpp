@@ -290,6 +290,9 @@ TEST(AsyncKeyState, APressBetweenTwoQueriesIsNotLost) {
   VirtualKey(VK_RIGHT, true);
   EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8001);
   EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);  // held, no new press
+  // A key-down of a key that is held (a repeat) is no new press either.
+  VirtualKey(VK_RIGHT, true);
+  EXPECT_EQ(static_cast<uint16_t>(GetAsyncKeyState(VK_RIGHT)), 0x8000);
   // Each key keeps its own "pressed since" bit.
   VirtualKey(VK_LEFT, true);
   VirtualKey(VK_LEFT, false);

@@ -102,7 +102,7 @@ TEST_F(OverlaysTest, TheShakeJittersStarsWithinTheField) {
 }
 
 TEST_F(OverlaysTest, TheFlickerShowsTheStarsEveryOtherFrame) {
-  if (!SheetHasPicture(8, 64, 5, 5)) GTEST_SKIP() << "this sheet has no star pictures";
+  ASSERT_TRUE(SheetHasPicture(8, 64, 5, 5)) << "the sheet has no star pictures";
   for (int i = 0; i < StarCount; ++i) {
     StarField.X[i] = 5 * i;
     StarField.Y[i] = 100;
@@ -144,7 +144,7 @@ TEST_F(OverlaysTest, TheBarIsCappedAt240AndCountsDown) {
 }
 
 TEST_F(OverlaysTest, TheBarShowsItsArtAndRepeatsTheLastColumnBeyond224) {
-  if (!SheetHasPicture(32, 64, 224, 4)) GTEST_SKIP() << "this sheet has no bar picture";
+  ASSERT_TRUE(SheetHasPicture(32, 64, 224, 4)) << "the sheet has no bar picture";
   MutekiTimer = 240;
   DrawMutekiBar();  // 239 wide
   for (int32_t y = 0; y < 4; ++y) {
@@ -190,7 +190,7 @@ TEST_F(OverlaysTest, TheMessageIsDrawnCentredOnItsRow) {
     DrawMessage();
     // "Speed up" is 8 long: column 5, y 13 x 12 + 2 = 158.
     const bool shown = ShowsText(5, 12, "Speed up", &drawable);
-    if (!drawable) GTEST_SKIP() << "this sheet has no font";
+    ASSERT_TRUE(drawable) << "the sheet has no font";
     EXPECT_EQ(shown, frame <= 8) << frame;
     if (frame > 8) {
       EXPECT_TRUE(ScreenIsBlack(0, 158, 240, 13)) << frame;
@@ -251,7 +251,7 @@ TEST_F(OverlaysTest, TheFrameOfTheDeathShowsGameOverAndTheNewHighScore) {
   EXPECT_EQ(SaveRecord.highScore, 57);
   bool drawable = false;
   const bool gameOver = ShowsText(4, 11, "Game Over", &drawable);  // at (52, 145)
-  if (!drawable) GTEST_SKIP() << "this sheet has no font";
+  ASSERT_TRUE(drawable) << "the sheet has no font";
   EXPECT_TRUE(gameOver);
   EXPECT_TRUE(ShowsText(6, 13, "HS-570", &drawable));  // centred, y 171
 }
@@ -341,5 +341,6 @@ TEST_F(OverlaysTest, QuitAfterARunWritesTheNewHighScore) {
   SaveRecordLayout written = {};
   DecodeSaveRecord(bytes.data(), written);
   EXPECT_EQ(written.highScore, 57);
-  EXPECT_EQ(written.checksum, SaveRecordChecksum(written));
+  EXPECT_EQ(written.wait, 19);
+  EXPECT_EQ(written.checksum, 19 + 0 + 57);  // wait + spare + highScore
 }

@@ -124,17 +124,52 @@ TEST_F(InstanceTest, TheLockIsHeldForTheLifeOfTheProcessThatTookIt) {
 }
 
 TEST_F(InstanceTest, OnlyAPrivateFolderOfTheUserIsUsed) {
+  // A child process is the running copy, in a proper folder.
+  const std::string target = runtime_ + "/target";
+  ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
+  int ready[2];
+  int done[2];
+  ASSERT_EQ(pipe(ready), 0);
+  ASSERT_EQ(pipe(done), 0);
+  const pid_t child = fork();
+  if (child == 0) {
+    close(ready[0]);
+    close(done[1]);
+    char error[256];
+    ResetSystem();
+    ResetPlatformState();
+    // As the program does: the lookup finds no other copy, which takes the
+    // lock, then the window is made.
+    const bool running = EnableInstanceLookup(WindowClassName, target.c_str(), error, sizeof error) &&
+                         FindWindow(WindowClassName, nullptr) == nullptr && RegisterWindowClass(nullptr) &&
+                         CreateMainWindow(nullptr, SW_SHOW);
+    const char one = running ? 1 : 0;
+    if (write(ready[1], &one, 1) != 1) _exit(99);
+    char byte;
+    while (read(done[0], &byte, 1) > 0) {
+    }
+    _exit(0);
+  }
+  close(ready[1]);
+  close(done[0]);
+  char running = 0;
+  ASSERT_EQ(read(ready[0], &running, 1), 1);
+  close(ready[0]);
+  ASSERT_EQ(running, 1);
+  ResetSystem();
+  ResetPlatformState();
+
   const std::string open = runtime_ + "/open";
   ASSERT_EQ(mkdir(open.c_str(), 0700), 0);
   ASSERT_EQ(chmod(open.c_str(), 0755), 0);
-  const std::string target = runtime_ + "/target";
-  ASSERT_EQ(mkdir(target.c_str(), 0700), 0);
   const std::string link = runtime_ + "/link";
   ASSERT_EQ(symlink(target.c_str(), link.c_str()), 0);
   char error[256];
   EXPECT_FALSE(EnableInstanceLookup(WindowClassName, open.c_str(), error, sizeof error));
   EXPECT_NE(std::string(error).find(open), std::string::npos);
   EXPECT_FALSE(EnableInstanceLookup(WindowClassName, link.c_str(), error, sizeof error));
+  // The link leads to the running copy's folder, but it is not followed.
+  EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr);
   if (geteuid() == 0) {
     // Someone else's folder, even with the right mode.
     const std::string foreign = runtime_ + "/foreign";
@@ -142,9 +177,14 @@ TEST_F(InstanceTest, OnlyAPrivateFolderOfTheUserIsUsed) {
     ASSERT_EQ(chown(foreign.c_str(), 65534, 65534), 0);
     EXPECT_FALSE(EnableInstanceLookup(WindowClassName, foreign.c_str(), error, sizeof error));
   }
-  // Turned off, the lookup finds only this process's windows.
-  EXPECT_EQ(FindWindow("no such class", nullptr), nullptr);
+  // Turned off, the lookup finds only this process's windows: not the
+  // running copy's, which a proper folder finds.
+  EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr);
   EXPECT_TRUE(EnableInstanceLookup(WindowClassName, target.c_str(), error, sizeof error));
+  EXPECT_NE(FindWindow(WindowClassName, nullptr), nullptr);
+  close(done[1]);
+  int raw = 0;
+  ASSERT_EQ(waitpid(child, &raw, 0), child);
 }
 
 TEST_F(InstanceTest, CommandLine) {

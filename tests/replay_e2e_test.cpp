@@ -131,7 +131,11 @@ TEST_F(ReplayCommandLine, RefusesWhatItCannotPlayAndSaysWhy) {
     ASSERT_TRUE(WaitForExit(child, 60000, &status)) << c.args.back();
     EXPECT_EQ(status, c.status) << c.args.back();
     const std::string said = ReadText(child.stderrPath);
-    EXPECT_NE(said.find(c.says), std::string::npos) << c.args.back() << ": " << said;
+    if (c.says[0] == 0) {
+      EXPECT_EQ(said, "") << c.args.back();
+    } else {
+      EXPECT_NE(said.find(c.says), std::string::npos) << c.args.back() << ": " << said;
+    }
   }
   EXPECT_EQ(ReadText(folder + "/s.json"), ReadText(References + "menu-tour.state.json"));
 }

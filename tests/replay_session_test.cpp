@@ -15,8 +15,10 @@
 #include "app/launch_options.h"
 #include "app/replay_format.h"
 #include "app/session_runner.h"
+#include "game/effects.h"
 #include "game/items.h"
 #include "game/main_loop.h"
+#include "gfx/blitter.h"
 #include "process_support.h"
 #include "settings/settings.h"
 #include "test_support.h"
@@ -31,6 +33,10 @@ struct Watch {
   bool sawGameOver = false;
   bool sawMenu = false;
   int32_t highScoreAtStart = -1;
+  bool sawShot = false;
+  bool sawBigPopup = false;  // a popup of 100 points or more
+  bool caughtFlyer = false;
+  int8_t flyerBefore[ItemSlots] = {};
 };
 
 void WatchFrame(uint32_t, void* context) {
@@ -39,6 +45,13 @@ void WatchFrame(uint32_t, void* context) {
   if (LinkCount > watch.longestChain) watch.longestChain = LinkCount;
   watch.sawGameOver = watch.sawGameOver || GameState == GameOver;
   watch.sawMenu = watch.sawMenu || GameState == Menu;
+  for (int i = 0; i < ShotSlots; ++i) watch.sawShot |= ShotTable.Active[i] != 0;
+  for (int i = 0; i < PopupSlots; ++i) watch.sawBigPopup |= PopupTable.Life[i] != 0 && PopupTable.Value[i] >= 10;
+  // A flyer's slot emptied before it left the screen: the bird caught it.
+  for (int i = 0; i < ItemSlots; ++i) {
+    if (watch.flyerBefore[i] && ItemTable.Kind[i] == NoItem) watch.caughtFlyer = true;
+    watch.flyerBefore[i] = ItemTable.Kind[i] == Flyer && ItemTable.X[i] < ScreenWidth - 3 ? 1 : 0;
+  }
 }
 
 int64_t JsonNumber(const std::string& json, const char* name) {
@@ -127,6 +140,28 @@ TEST_F(ReplaySessionTest, TheChaseRunReachesGreatThenGameOverWithANewHighScore) 
   EXPECT_EQ(JsonNumber(state, "highScore"), JsonNumber(state, "Score"));
   EXPECT_EQ(state, ReadText(References + "great-chain.state.json"));
   EXPECT_EQ(ReadBytes(options.settingsPath), ReadBytes(References + "great-chain.end.sav"));
+}
+
+// The long run meets what the short one does not: creatures that shoot,
+// flyers, popups of three digits. Every frame's picture is pinned.
+TEST_F(ReplaySessionTest, TheLongRunMeetsShootersFlyersAndBigPopupsFrameForFrame) {
+  LaunchOptions options = Replay(References + "long-run.tvr");
+  options.statePath = folder_ + "/state.json";
+  options.settingsPath = folder_ + "/end.sav";
+  options.hashesPath = folder_ + "/hashes";
+  Watch watch;
+  ASSERT_EQ(RunHeadless(options, WatchFrame, &watch), 0);
+
+  EXPECT_TRUE(watch.sawShot);
+  EXPECT_TRUE(watch.caughtFlyer);
+  EXPECT_TRUE(watch.sawBigPopup);
+  EXPECT_TRUE(watch.sawGameOver);
+  EXPECT_EQ(ReadText(options.statePath), ReadText(References + "long-run.state.json"));
+  EXPECT_EQ(ReadBytes(options.settingsPath), ReadBytes(References + "long-run.end.sav"));
+  const std::vector<std::string> got = Lines(ReadText(options.hashesPath));
+  const std::vector<std::string> want = Lines(ReadText(References + "long-run.hashes"));
+  ASSERT_EQ(got.size(), want.size());
+  for (size_t i = 0; i < got.size(); ++i) ASSERT_EQ(got[i], want[i]) << "the first frame that differs";
 }
 
 TEST_F(ReplaySessionTest, TheMenuTourEndsThroughQuitWithItsSettingsWritten) {

@@ -17,6 +17,7 @@
 #include "system/system.h"
 #include "test_support.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace {
@@ -226,7 +227,7 @@ TEST_F(ScreensTest, TheHighScoreLineMovesLeftAt100AndAt10000) {
   };
   for (const Case& c : cases) {
     const std::vector<uint16_t> expected = TextAlone(c.column, 0, c.text);
-    if (AllBlack(expected)) GTEST_SKIP() << "the sprite sheet has no font yet";
+    ASSERT_FALSE(AllBlack(expected)) << "the sprite sheet has no font";
     SaveRecord.highScore = c.highScore;
     ShowTitleScreen();
     EXPECT_EQ(TextRows(0, 0), expected) << c.text;
@@ -235,7 +236,7 @@ TEST_F(ScreensTest, TheHighScoreLineMovesLeftAt100AndAt10000) {
 
 TEST_F(ScreensTest, TheHeldStylusTurnsItsRowPinkInsideTheBandOnly) {
   const std::vector<uint16_t> reset = TextAlone(5, 2, "Reset");
-  if (AllBlack(reset)) GTEST_SKIP() << "the sprite sheet has no font yet";
+  ASSERT_FALSE(AllBlack(reset)) << "the sprite sheet has no font";
   std::vector<uint16_t> pink = reset;
   for (uint16_t& p : pink) p = p ? HighlightPink : 0;
   const std::vector<uint16_t> sound = TextAlone(5, 3, "Sound:on");
@@ -258,4 +259,40 @@ TEST_F(ScreensTest, TheHeldStylusTurnsItsRowPinkInsideTheBandOnly) {
   Lift();
   Frame();
   EXPECT_EQ(GameState, Menu);
+}
+
+TEST_F(ScreensTest, EachEntryTurnsPinkAloneUnderTheHeldStylus) {
+  char wait[16];
+  std::snprintf(wait, sizeof wait, "--Wait++ %2d", SaveRecord.wait);
+  struct Entry {
+    int32_t row;
+    const char* text;
+  };
+  const Entry entries[] = {{2, "Reset"}, {3, "Sound:on"}, {4, wait}, {5, "Quit"}};
+  std::vector<std::vector<uint16_t>> plain;
+  for (const Entry& e : entries) {
+    plain.push_back(TextAlone(5, e.row, e.text));
+    ASSERT_FALSE(AllBlack(plain.back())) << "the sprite sheet has no font";
+  }
+
+  OpenMenuFromRun();
+  for (size_t held = 0; held < 4; ++held) {
+    Touch(100, MenuRowY(entries[held].row));
+    Frame();
+    for (size_t i = 0; i < 4; ++i) {
+      std::vector<uint16_t> want = plain[i];
+      if (i == held) {
+        for (uint16_t& p : want) p = p ? HighlightPink : 0;
+      }
+      EXPECT_EQ(TextRows(entries[i].row, entries[i].row), want) << "held on " << entries[held].text << ", row of "
+                                                                << entries[i].text;
+    }
+    // Slid off to the right of the band before lifting, so nothing acts.
+    VirtualPenMove(200, MenuRowY(entries[held].row));
+    Drain();
+    Frame();
+    Lift();
+    Frame();
+    ASSERT_EQ(GameState, Menu);
+  }
 }

@@ -133,6 +133,34 @@ TEST_F(SettingsTest, DamagedOrShortFilesFallBackToTheDefaults) {
   EXPECT_EQ(SaveRecord.keyRight, 0x44u);
 }
 
+// tests/data/settings/golden.sav, written by hand: wait 25, high score 1234,
+// checksum 1259, spare 0, the default keys, sound on.
+TEST_F(SettingsTest, TheGoldenFileLoadsAndIsWrittenBackByteForByte) {
+  const std::vector<uint8_t> golden = ReadBytes(std::string(TAVONI_TEST_DATA) + "/settings/golden.sav");
+  ASSERT_EQ(golden.size(), 44u);
+  Load(golden);
+  EXPECT_EQ(SaveRecord.wait, 25);
+  EXPECT_EQ(SaveRecord.highScore, 1234);
+  EXPECT_EQ(SaveRecord.checksum, 1259);
+  EXPECT_EQ(SaveRecord.keyUp, 0x26u);
+  EXPECT_EQ(SaveRecord.keyRight, 0x27u);
+  EXPECT_EQ(SaveRecord.keyDown, 0x28u);
+  EXPECT_EQ(SaveRecord.keyLeft, 0x25u);
+  EXPECT_EQ(SaveRecord.keyA, 0xC1u);
+  EXPECT_EQ(SaveRecord.keyD, 0xC4u);
+  EXPECT_EQ(SaveRecord.soundOn, 1);
+  std::filesystem::remove(path_);
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(ReadBytes(path_), golden);
+
+  // The same values from the defaults give the same bytes.
+  ApplyDefaultSettings(SaveRecord);
+  SaveRecord.wait = 25;
+  SaveRecord.highScore = 1234;
+  ASSERT_TRUE(SaveSettings());
+  EXPECT_EQ(ReadBytes(path_), golden);
+}
+
 TEST_F(SettingsTest, UninterpretedBytesAreWrittenBackUnchanged) {
   std::vector<uint8_t> bytes = SettingsFileBytes(12, 345, -7);
   bytes[1] = 0x5A;

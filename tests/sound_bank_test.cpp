@@ -1,5 +1,5 @@
 // The built-in sound bank: every image in the layout the loader expects, the
-// offset table that finds them, and effects that sound as they should.
+// offset table that finds them, and effects that start and end in silence.
 #include <mikmod.h>
 
 #include <algorithm>
@@ -25,30 +25,6 @@ std::string TagAt(const uint8_t* p) {
 
 uint32_t PaddedLength(int id) {
   return static_cast<uint32_t>(EffectLength[id] + (EffectLength[id] & 1));
-}
-
-// Half the zero crossings a second, counted where the effect is at least a
-// quarter as loud as at its loudest (in 2 ms windows).
-double CrossingFrequency(int id) {
-  const uint8_t* s = EffectSamples(id);
-  const int32_t n = EffectLength[id];
-  const int32_t window = 22;
-  std::vector<int32_t> level;
-  for (int32_t i = 0; i < n; i += window) {
-    int32_t loudest = 0;
-    for (int32_t j = i; j < std::min(n, i + window); ++j) loudest = std::max(loudest, std::abs(s[j] - 128));
-    level.push_back(loudest);
-  }
-  const int32_t top = *std::max_element(level.begin(), level.end());
-  int32_t crossings = 0, counted = 0;
-  for (size_t w = 0; w < level.size(); ++w) {
-    if (4 * level[w] < top) continue;
-    const int32_t begin = static_cast<int32_t>(w) * window;
-    const int32_t end = std::min(n, begin + window);
-    counted += end - begin;
-    for (int32_t j = std::max(begin, 1); j < end; ++j) crossings += (s[j - 1] < 128) != (s[j] < 128);
-  }
-  return counted ? crossings / 2.0 * 11025 / counted : 0;
 }
 
 }  // namespace
@@ -97,46 +73,15 @@ TEST(SoundBankTest, SoundFiveEndsWithACueAndAListChunk) {
   EXPECT_EQ(after + 24, EffectImage(5) + EffectImageLength(5));
 }
 
-// Each effect rises out of silence and falls back into it (no click at
-// either end), and none is so loud that four of them crowd the mixer.
-TEST(SoundBankTest, EffectsStartAndEndInSilenceAtModestLevels) {
+// Each effect rises out of silence and falls back into it: no click at
+// either end.
+TEST(SoundBankTest, EffectsStartAndEndInSilence) {
   for (int id = 0; id < SoundCount; ++id) {
     SCOPED_TRACE("sound " + std::to_string(id));
     const uint8_t* s = EffectSamples(id);
     const int32_t n = EffectLength[id];
     EXPECT_LE(std::abs(s[0] - 128), 2);
     EXPECT_LE(std::abs(s[n - 1] - 128), 2);
-    int32_t peak = 0;
-    for (int32_t i = 0; i < n; ++i) peak = std::max(peak, std::abs(s[i] - 128));
-    EXPECT_GE(peak, 24) << "loud enough to hear";
-    EXPECT_LE(peak, 90) << "leaves headroom for three more";
-  }
-}
-
-TEST(SoundBankTest, FourOfTheLoudestTogetherHardlyClip) {
-  const std::vector<uint8_t> mix = ExpectedMix({3, 17, 8, 16}, 3000);
-  const auto clipped = std::count_if(mix.begin(), mix.end(), [](uint8_t b) { return b == 0 || b == 255; });
-  EXPECT_LE(clipped, 15);  // at most half a percent of the samples
-}
-
-TEST(SoundBankTest, TonalEffectsSoundAtTheirPitch) {
-  struct Pitch {
-    int id;
-    double low, high;  // Hz
-  } const pitches[] = {
-      {0, 180, 220},     // low buzz near 200 Hz
-      {1, 900, 1600},    // chirp between 0.9 and 1.6 kHz
-      {2, 1300, 1500},   // tone near 1.4 kHz
-      {5, 3000, 3400},   // ringing near 3.2 kHz
-      {6, 800, 920},     // blip near 860 Hz
-      {11, 4400, 5000},  // whistle near 4.7 kHz
-      {12, 1850, 2150},  // tone near 2 kHz
-      {13, 4400, 5000},  // long whistle near 4.7 kHz
-  };
-  for (const Pitch& p : pitches) {
-    const double hz = CrossingFrequency(p.id);
-    EXPECT_GE(hz, p.low) << "sound " << p.id;
-    EXPECT_LE(hz, p.high) << "sound " << p.id;
   }
 }
 

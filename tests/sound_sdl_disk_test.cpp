@@ -74,28 +74,29 @@ TEST_F(SoundSdlDiskTest, OutputNeverRunsDryAtAnyFrameDelay) {
 
   // The main loop's pacing, with the frame delay stepped up one at a time as
   // the menu does: the frame's effects, the wait of 2 x wait ms from the end
-  // of the frame, then the mixing. A steady hiss and a long whistle keep
-  // sounding throughout, so a gap anywhere would show.
+  // of the frame, then the mixing. The death's crunch, started again before
+  // it has faded, and the rush's trill keep sounding throughout, so a gap
+  // anywhere would show.
   using Clock = std::chrono::steady_clock;
   struct Stretch {
     int wait;
     size_t end;  // mixed bytes when the stretch ended
   };
   std::vector<Stretch> stretches;
-  Clock::time_point lastHiss = Clock::now() - std::chrono::seconds(10);
-  Clock::time_point lastWhistle = lastHiss;
+  Clock::time_point lastCrunch = Clock::now() - std::chrono::seconds(10);
+  Clock::time_point lastTrill = lastCrunch;
   for (int wait = 1; wait <= 30; ++wait) {
     const int frames = std::max(3, 100 / (2 * wait));
     for (int frame = 0; frame < frames; ++frame) {
       SoundAllowance = 4;
       const Clock::time_point now = Clock::now();
-      if (now - lastHiss >= std::chrono::milliseconds(500)) {
+      if (now - lastCrunch >= std::chrono::milliseconds(500)) {
         PlayEffect(15);
-        lastHiss = now;
+        lastCrunch = now;
       }
-      if (now - lastWhistle >= std::chrono::milliseconds(2000)) {
+      if (now - lastTrill >= std::chrono::milliseconds(2000)) {
         PlayEffect(13);
-        lastWhistle = now;
+        lastTrill = now;
       }
       std::this_thread::sleep_until(Clock::now() + std::chrono::milliseconds(2 * wait));
       UpdateSound();

@@ -164,6 +164,21 @@ void StartPlayback(const ReplayData& replay, JournalStartHook start) {
   Journal.mode = JournalPlaying;
 }
 
+bool SeekPlayback(uint32_t frames) {
+  if (Journal.mode != JournalPlaying || !Journal.replay || frames > Journal.replay->frames) return false;
+  ReplayReader reader(*Journal.replay);
+  ReplayFrame frame;
+  for (uint32_t i = 0; i < frames; ++i) {
+    if (!reader.Next(&frame)) return false;
+  }
+  Journal.reader = reader;
+  Journal.frames = frames;
+  Journal.frameOpen = false;
+  Journal.queries = 0;
+  Journal.done = frames == Journal.replay->frames;
+  return true;
+}
+
 JournalMode CurrentJournalMode() { return Journal.mode; }
 
 void SetJournalObserver(JournalFrameObserver observer, void* context) {

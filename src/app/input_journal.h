@@ -47,6 +47,11 @@ bool FinishRecording(char* error, size_t errorSize);
 // its last frame the session is asked to end, as a closed window asks.
 void StartPlayback(const ReplayData& replay, JournalStartHook start);
 
+// Playing: goes on from the end of the given number of the replay's frames,
+// as if they had just been played (a save state taken there was loaded).
+// False when the replay has fewer frames.
+bool SeekPlayback(uint32_t frames);
+
 JournalMode CurrentJournalMode();
 void SetJournalObserver(JournalFrameObserver observer, void* context);
 

@@ -36,6 +36,10 @@ SHORT GetAsyncKeyState(int vk);
 // recording keeps it, a replay answers in the host's place); nullptr: none.
 using KeyQueryHook = SHORT (*)(SHORT hostResult);
 void SetKeyQueryHook(KeyQueryHook hook);
+// The key state's two tables of 256 codes: down now, and the latch of a
+// press since the last query. A save state keeps and restores them whole.
+uint8_t* KeyDownStates();
+uint8_t* KeyLatchStates();
 
 constexpr int VK_LBUTTON = 0x01;
 constexpr int VK_BACK = 0x08;

@@ -14,6 +14,14 @@ void SetKeyQueryHook(KeyQueryHook hook) {
   KeyQueryObserver = hook;
 }
 
+uint8_t* KeyDownStates() {
+  return KeyStates.down;
+}
+
+uint8_t* KeyLatchStates() {
+  return KeyStates.pressedSinceQuery;
+}
+
 void ResetKeyStates() {
   KeyStates = KeyStateTable{};
   KeyQueryObserver = nullptr;

@@ -9,6 +9,10 @@
 //          links asked for and the score beat the high score it began with;
 //          otherwise the next try starts its run one title frame later, which
 //          gives the run other random numbers.
+//   long:  as chase, but the bird goes on chasing links after the chain
+//          until creatures have fired shots, the bird has caught a flyer
+//          and a popup of three digits (100 points or more) has shown; a
+//          try is kept only when all three happened.
 //   menu:  a fixed tour of the menu: the sound switch, the frame delay, a
 //          run left through "Reset", another through "Quit".
 //
@@ -24,8 +28,10 @@
 #include "app/launch_options.h"
 #include "app/session_runner.h"
 #include "game/bird.h"
+#include "game/effects.h"
 #include "game/items.h"
 #include "game/main_loop.h"
+#include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
 #include "settings/settings.h"
 #include "steering.h"
@@ -54,7 +60,29 @@ struct ChasePilot {
   int32_t scoreAtGameOver = -1;
   uint32_t gameOverAt = 0;
   uint32_t frames = 0;
+  bool keepChasing = false;  // long: links all the way, never the creatures
+  // What a long run has to show.
+  bool sawShot = false;
+  bool caughtFlyer = false;
+  bool sawBigPopup = false;
+  int8_t flyerBefore[ItemSlots] = {};  // where flyers were after the last frame
 };
+
+// A long run chases links until it has shown what it has to show.
+bool StillChasing(const ChasePilot& pilot) {
+  return pilot.keepChasing && !(pilot.sawShot && pilot.caughtFlyer && pilot.sawBigPopup);
+}
+
+// Notes the shots, the flyers caught (a flyer's slot emptied before it
+// left the screen) and the popups of 100 points or more.
+void WatchField(ChasePilot& pilot) {
+  for (int i = 0; i < ShotSlots; ++i) pilot.sawShot |= ShotTable.Active[i] != 0;
+  for (int i = 0; i < PopupSlots; ++i) pilot.sawBigPopup |= PopupTable.Life[i] != 0 && PopupTable.Value[i] >= 10;
+  for (int i = 0; i < ItemSlots; ++i) {
+    if (pilot.flyerBefore[i] && ItemTable.Kind[i] == NoItem) pilot.caughtFlyer = true;
+    pilot.flyerBefore[i] = ItemTable.Kind[i] == Flyer && ItemTable.X[i] < ScreenWidth - 3 ? 1 : 0;
+  }
+}
 
 void HoldTurnKeys(ChasePilot& pilot, SteerAction action) {
   if (action == pilot.held) return;
@@ -89,7 +117,9 @@ void Chase(uint32_t, void* context) {
       // the search knows that and says when to hold, press or let go.
       // Once the chain is long enough the bird goes for the creatures, so
       // that the run ends soon and the replay stays short.
-      HoldTurnKeys(pilot, ChooseSteering(pilot.chainAt ? SteerForCreatures : SteerForLinks).action);
+      WatchField(pilot);
+      HoldTurnKeys(pilot, ChooseSteering(pilot.chainAt && !StillChasing(pilot) ? SteerForCreatures : SteerForLinks)
+                              .action);
       break;
     case GameOver:
       HoldTurnKeys(pilot, SteerStraight);
@@ -187,10 +217,12 @@ struct ToolOptions {
 
 int Usage() {
   std::fputs(
-      "Usage: tavoni-autopilot chase|menu --record FILE [--settings START.sav] [--state FILE]\n"
+      "Usage: tavoni-autopilot chase|long|menu --record FILE [--settings START.sav] [--state FILE]\n"
       "       [--first-start N] [--tries K] [--links L] [--most-frames N]\n"
       "chase: a run that chases links to a chain of L (default 20) and plays on to \"Game Over\";\n"
       "       the run starts after title frame N (default 30), one frame later on each new try.\n"
+      "long:  as chase, chasing links to the end; kept when shots, a caught flyer and a popup of\n"
+      "       three digits were seen.\n"
       "menu:  a fixed tour of the menu that ends with \"Quit\".\n"
       "The settings file is copied, never written.\n",
       stderr);
@@ -221,7 +253,7 @@ bool ParseTool(int argc, char** argv, ToolOptions* o) {
       return false;
     }
   }
-  return (argc % 2) == 0 && (o->mode == "chase" || o->mode == "menu") && !o->recordPath.empty();
+  return (argc % 2) == 0 && (o->mode == "chase" || o->mode == "long" || o->mode == "menu") && !o->recordPath.empty();
 }
 
 // One session: the start settings copied into a scratch file, the recording
@@ -279,12 +311,15 @@ int main(int argc, char** argv) {
   const int32_t highBefore = startSettings.empty() ? 0 : static_cast<int16_t>(startSettings[2] | startSettings[3] << 8);
   for (uint32_t attempt = 0; attempt < tool.tries; ++attempt) {
     ChasePilot pilot = {tool.firstStart + attempt, tool.links, 50};
+    pilot.keepChasing = tool.mode == "long";
     const int status = RunOnce(tool, startSettings, Chase, &pilot);
+    const bool shown = !pilot.keepChasing || (pilot.sawShot && pilot.caughtFlyer && pilot.sawBigPopup);
     const bool good = status == 0 && pilot.gameOverAt != 0 && pilot.longestChain >= tool.links &&
-                      pilot.scoreAtGameOver > highBefore && SaveRecord.highScore == pilot.scoreAtGameOver;
-    std::printf("start after frame %u: %u frames, chain of %d at frame %u, game over at %u, score %d%s\n",
+                      pilot.scoreAtGameOver > highBefore && SaveRecord.highScore == pilot.scoreAtGameOver && shown;
+    std::printf("start after frame %u: %u frames, chain of %d at frame %u, game over at %u, score %d%s%s%s%s\n",
                 pilot.startFrame, pilot.frames, pilot.longestChain, pilot.chainAt, pilot.gameOverAt,
-                pilot.scoreAtGameOver, good ? " - kept" : "");
+                pilot.scoreAtGameOver, pilot.sawShot ? ", shots" : "", pilot.caughtFlyer ? ", a flyer caught" : "",
+                pilot.sawBigPopup ? ", a popup of 100 or more" : "", good ? " - kept" : "");
     std::fflush(stdout);
     if (good) return Keep(tool) ? 0 : 1;
     std::remove((tool.recordPath + ".try").c_str());

@@ -47,6 +47,27 @@ bool Number(const std::string& word, const std::string& unit, double& value) {
   return false;
 }
 
+// Pairs of a time and a frequency: "0ms 900Hz 40ms 1.2kHz end 700Hz".
+bool Points(const std::vector<std::string>& w, bool step, std::vector<PitchPoint>& points, std::string& why) {
+  if (w.size() < 3 || (w.size() - 1) % 2) {
+    why = w[0] + " takes pairs of a time and a frequency";
+    return false;
+  }
+  points.clear();
+  for (size_t i = 1; i + 1 < w.size(); i += 2) {
+    PitchPoint p{};
+    p.step = step;
+    if (w[i] == "end") p.ms = -1;
+    else if (!Number(w[i], "ms", p.ms) || p.ms < 0) why = "bad time '" + w[i] + "'";
+    if (why.empty() && (!Number(w[i + 1], "Hz", p.hz) || p.hz <= 0)) why = "bad frequency '" + w[i + 1] + "'";
+    if (why.empty() && !points.empty() && points.back().ms < 0) why = "'end' is the last point";
+    if (why.empty() && !points.empty() && p.ms >= 0 && p.ms < points.back().ms) why = "times run forwards";
+    if (!why.empty()) return false;
+    points.push_back(p);
+  }
+  return true;
+}
+
 }  // namespace
 
 bool ReadDescription(const std::string& path, SoundDescription& sound, std::string& error) {
@@ -99,39 +120,56 @@ bool ReadDescription(const std::string& path, SoundDescription& sound, std::stri
         chunk.bytes.push_back(static_cast<uint8_t>(byte));
       }
       sound.chunks.push_back(chunk);
+    } else if (key == "dcblock") {
+      if (!one(w, "Hz", value) || value < 0 || value >= 1000) return fail("dcblock takes a frequency below 1 kHz, or 0");
+      sound.dcBlockHz = value;
+    } else if (key == "mixdrive") {
+      if (!one(w, "", value) || value < 0) return fail("mixdrive takes an amount from 0");
+      sound.mixDrive = value;
     } else if (key == "voice") {
       sound.voices.emplace_back();
       voice = &sound.voices.back();
     } else if (!voice) {
       return fail("'" + key + "' belongs to a voice; start one with 'voice'");
     } else if (key == "wave") {
-      if (w.size() < 2) return fail("wave takes sine, triangle, square, saw or noise");
+      if (w.size() < 2) return fail("wave takes sine, triangle, square, pulse, saw or noise");
+      voice->duty = w[1] == "pulse" ? 0.25 : 0.5;  // a pulse: a narrow square, a quarter of each cycle high
       if (w[1] == "sine") voice->wave = Wave::Sine;
       else if (w[1] == "triangle") voice->wave = Wave::Triangle;
-      else if (w[1] == "square") voice->wave = Wave::Square;
+      else if (w[1] == "square" || w[1] == "pulse") voice->wave = Wave::Square;
       else if (w[1] == "saw") voice->wave = Wave::Saw;
       else if (w[1] == "noise") voice->wave = Wave::Noise;
       else return fail("unknown wave '" + w[1] + "'");
       if (w.size() == 3) {
         if (!Number(w[2], "", voice->duty) || voice->duty <= 0 || voice->duty >= 1) return fail("duty lies between 0 and 1");
       }
-    } else if (key == "pitch") {
-      // pitch <time> <frequency> [<time> <frequency> ...]
-      if (w.size() < 3 || (w.size() - 1) % 2) return fail("pitch takes pairs of a time and a frequency");
-      voice->pitch.clear();
-      for (size_t i = 1; i + 1 < w.size(); i += 2) {
-        PitchPoint p{};
-        if (w[i] == "end") p.ms = -1;
-        else if (!Number(w[i], "ms", p.ms)) return fail("bad time '" + w[i] + "'");
-        if (!Number(w[i + 1], "Hz", p.hz) || p.hz <= 0) return fail("bad frequency '" + w[i + 1] + "'");
-        voice->pitch.push_back(p);
+    } else if (key == "pitch" || key == "steps") {
+      // pitch: glides between the points; steps: jumps at each point.
+      std::string why;
+      if (!Points(w, key == "steps", voice->pitch, why)) return fail(why);
+    } else if (key == "sweep") {
+      if (voice->filters.empty()) return fail("sweep moves the filter above it; there is none");
+      std::string why;
+      if (!Points(w, false, voice->filters.back().sweep, why)) return fail(why);
+      for (const PitchPoint& p : voice->filters.back().sweep) {
+        if (p.hz >= 5512) return fail("a filter stays below 5512 Hz");
       }
+    } else if (key == "note") {
+      if (w.size() != 4 || !Number(w[1], "ms", voice->noteAttackMs) || !Number(w[2], "ms", voice->noteDecayMs) ||
+          !Number(w[3], "ms", voice->noteReleaseMs) || voice->noteAttackMs <= 0)
+        return fail("note takes the attack (above 0), decay and release of each step's note");
+    } else if (key == "drive") {
+      if (!one(w, "", voice->drive) || voice->drive < 0) return fail("drive takes an amount from 0");
     } else if (key == "harmonics") {
       voice->harmonics.clear();
       for (size_t i = 1; i < w.size(); ++i) {
         if (!Number(w[i], "", value)) return fail("harmonics takes levels");
         voice->harmonics.push_back(value);
       }
+    } else if (key == "trill") {
+      if (w.size() != 3 || !Number(w[1], "Hz", voice->trillHz) || !Number(w[2], "cents", voice->trillCents) ||
+          voice->trillHz <= 0)
+        return fail("trill takes the notes a second and the interval in cents");
     } else if (key == "vibrato" || key == "tremolo") {
       double rate = 0, depth = 0;
       if (w.size() != 3 || !Number(w[1], "Hz", rate) || !Number(w[2], key == "vibrato" ? "cents" : "", depth))
@@ -145,7 +183,7 @@ bool ReadDescription(const std::string& path, SoundDescription& sound, std::stri
       }
     } else if (key == "lowpass" || key == "highpass" || key == "bandpass") {
       Filter f{key == "lowpass" ? FilterKind::LowPass : key == "highpass" ? FilterKind::HighPass : FilterKind::BandPass,
-               0, 0.707};
+               0, 0.707, {}};
       if (w.size() < 2 || w.size() > 3 || !Number(w[1], "Hz", f.hz) || f.hz <= 0 || f.hz >= 5512)
         return fail(key + " takes a frequency below 5512 Hz and an optional Q");
       if (w.size() == 3 && (!Number(w[2], "", f.q) || f.q <= 0)) return fail("Q is above 0");

@@ -33,7 +33,71 @@ void Fft(std::vector<std::complex<double>>& a) {
   }
 }
 
+// A power spectrum: |X_k|^2 of x zero-padded to size (a power of two).
+std::vector<double> PowerSpectrum(const double* x, size_t count, size_t size, bool hann) {
+  std::vector<std::complex<double>> a(size);
+  for (size_t i = 0; i < count; ++i) {
+    const double window = hann ? 0.5 - 0.5 * std::cos(2 * Pi * (i + 0.5) / count) : 1;
+    a[i] = x[i] * window;
+  }
+  Fft(a);
+  std::vector<double> power(size / 2 + 1);
+  for (size_t k = 0; k <= size / 2; ++k) power[k] = std::norm(a[k]);
+  return power;
+}
+
+size_t PowerOfTwoAtLeast(size_t n) {
+  size_t size = 1;
+  while (size < n) size <<= 1;
+  return size;
+}
+
+// The strongest frequency (from 30 Hz) of some samples, Hann-windowed.
+double Strongest(const double* x, size_t count) {
+  const size_t size = PowerOfTwoAtLeast(std::max<size_t>(4 * count, 16384));
+  const std::vector<double> power = PowerSpectrum(x, count, size, true);
+  double best = 0, hz = 0;
+  for (size_t k = 1; k < size / 2; ++k) {
+    if (k * Rate / size >= 30 && power[k] > best) {
+      best = power[k];
+      hz = k * Rate / size;
+    }
+  }
+  return hz;
+}
+
 }  // namespace
+
+double AWeightPower(double hz) {
+  const double f2 = hz * hz;
+  const double ra = 12194.0 * 12194.0 * f2 * f2 /
+                    ((f2 + 20.6 * 20.6) * std::sqrt((f2 + 107.7 * 107.7) * (f2 + 737.9 * 737.9)) * (f2 + 12194.0 * 12194.0));
+  return ra * ra * std::pow(10.0, 2.0 / 10);  // +2.0 dB: 1 kHz passes unchanged
+}
+
+double LoudestFiftyMs(const std::vector<double>& x) {
+  const size_t window = static_cast<size_t>(Rate * 0.05);  // 551 samples
+  const size_t hop = 55;                                   // 5 ms
+  const size_t size = PowerOfTwoAtLeast(window);
+  std::vector<double> weight(size / 2 + 1);
+  for (size_t k = 0; k <= size / 2; ++k) weight[k] = AWeightPower(k * Rate / size);
+  std::vector<double> padded(x);
+  if (padded.size() < window) padded.resize(window, 0.0);
+  // Windows every 5 ms, and one more that ends with the samples.
+  std::vector<size_t> starts;
+  for (size_t at = 0; at + window <= padded.size(); at += hop) starts.push_back(at);
+  starts.push_back(padded.size() - window);
+  double loudest = 0;
+  for (size_t at : starts) {
+    const std::vector<double> power = PowerSpectrum(padded.data() + at, window, size, false);
+    // Parseval over the whole circle: the bins between 0 and size/2 stand
+    // for two each.
+    double sum = 0;
+    for (size_t k = 0; k <= size / 2; ++k) sum += (k == 0 || k == size / 2 ? 1 : 2) * power[k] * weight[k];
+    loudest = std::max(loudest, sum / size / window);
+  }
+  return loudest > 0 ? std::max(-120.0, 10 * std::log10(loudest)) : -120;
+}
 
 SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   SoundMeasure m{};
@@ -41,32 +105,47 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   m.ms = count * 1000.0 / Rate;
   if (count <= 0) return m;
   std::vector<double> x(static_cast<size_t>(count));
-  double energy = 0;
+  double energy = 0, sum = 0;
   for (int32_t i = 0; i < count; ++i) {
     x[i] = (samples[i] - 128) / 128.0;
     m.peak = std::max(m.peak, std::fabs(x[i]));
     energy += x[i] * x[i];
+    sum += samples[i] - 128;
   }
   m.rms = std::sqrt(energy / count);
+  m.dcOffset = sum / count;
   m.firstOffset = std::abs(samples[0] - 128);
   m.lastOffset = std::abs(samples[count - 1] - 128);
+  m.loudnessDb = LoudestFiftyMs(x);
 
-  // The spectrum of the whole effect, Hann-windowed, zero-padded to at least
-  // four times its length for a fine grid.
-  size_t size = 1;
-  while (size < 4 * static_cast<size_t>(count) || size < 32768) size <<= 1;
-  std::vector<std::complex<double>> spectrum(size);
-  for (int32_t i = 0; i < count; ++i) {
-    const double window = 0.5 - 0.5 * std::cos(2 * Pi * (i + 0.5) / count);
-    spectrum[static_cast<size_t>(i)] = x[i] * window;
+  // Where the energy lies: the whole effect unwindowed, so that every
+  // sample counts as much as it sounds, zero-padded for a fine grid.
+  const size_t size = PowerOfTwoAtLeast(std::max<size_t>(4 * static_cast<size_t>(count), 32768));
+  {
+    const std::vector<double> power = PowerSpectrum(x.data(), x.size(), size, false);
+    double total = 0, low = 0, bass = 0, moment = 0;
+    for (size_t k = 0; k <= size / 2; ++k) {
+      const double hz = k * Rate / size;
+      const double p = (k == 0 || k == size / 2 ? 1 : 2) * power[k];
+      total += p;
+      moment += p * hz;
+      if (hz < 400) low += p;
+      if (hz < 150) bass += p;
+    }
+    m.lowShare = total > 0 ? low / total : 0;
+    m.bassShare = total > 0 ? bass / total : 0;
+    m.centroidHz = total > 0 ? moment / total : 0;
   }
-  Fft(spectrum);
+
+  // The strongest frequency and the flatness, Hann-windowed so that no
+  // leakage makes a peak.
+  const std::vector<double> spectrum = PowerSpectrum(x.data(), x.size(), size, true);
   double best = 0;
   double logSum = 0, linSum = 0;
   int bins = 0;
   for (size_t k = 1; k < size / 2; ++k) {
     const double hz = k * Rate / size;
-    const double power = std::norm(spectrum[k]);
+    const double power = spectrum[k];
     if (hz >= 30 && power > best) {
       best = power;
       m.dominantHz = hz;
@@ -79,8 +158,8 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   }
   m.flatness = bins && linSum > 0 ? std::exp(logSum / bins) / (linSum / bins) : 0;
 
-  // Loudness in 2 ms windows: where it first comes near its loudest, and
-  // where it is loud enough to count crossings.
+  // Loudness in 2 ms windows: where it first comes near its loudest, where
+  // it has faded for good, and where it is loud enough to count crossings.
   const int32_t window = 22;
   std::vector<double> level;
   for (int32_t i = 0; i < count; i += window) {
@@ -96,6 +175,17 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
       break;
     }
   }
+  for (size_t w = level.size(); w-- > 0;) {
+    if (level[w] >= 0.1 * loudest) {
+      m.lastLoudMs = ((w + 1) * window) * 1000.0 / Rate;
+      break;
+    }
+  }
+  const size_t audible = std::min(x.size(), static_cast<size_t>(m.lastLoudMs * Rate / 1000));
+  if (audible >= 4) {
+    m.earlyHz = Strongest(x.data(), audible / 2);
+    m.lateHz = Strongest(x.data() + audible / 2, audible - audible / 2);
+  }
   int crossings = 0;
   int32_t loudSamples = 0;
   for (size_t w = 0; w < level.size(); ++w) {
@@ -109,6 +199,31 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   }
   m.crossingHz = loudSamples ? crossings / 2.0 * Rate / loudSamples : 0;
   return m;
+}
+
+std::vector<HeardSound> SeparateSounds(const uint8_t* samples, int32_t count, double gapMs) {
+  // The mixer rounds a voice's faintest tail to one step either side of
+  // silence; that counts as silence.
+  const int32_t gap = static_cast<int32_t>(gapMs * Rate / 1000);
+  std::vector<HeardSound> sounds;
+  int32_t quietSince = 0;
+  bool inSound = false;
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t swing = std::abs(samples[i] - 128);
+    if (swing <= 1) {
+      if (inSound && i - quietSince + 1 >= gap) inSound = false;
+      continue;
+    }
+    if (!inSound) {
+      sounds.push_back({i, 0, 0});
+      inSound = true;
+    }
+    HeardSound& s = sounds.back();
+    s.length = i + 1 - s.start;
+    s.peak = std::max(s.peak, swing);
+    quietSince = i + 1;
+  }
+  return sounds;
 }
 
 const uint8_t* WaveData(const uint8_t* image, uint32_t length, int32_t* count) {

@@ -29,13 +29,18 @@ printf '\x01\x00\x00\x00' >>"$here/start-hs300.sav"
 # A run that reaches a chain of 20 ("Great"), then "Game Over" with a new
 # high score.
 "$autopilot" chase --settings "$here/start-hs300.sav" --record "$here/great-chain.tvr"
+# A longer run that chases links until creatures have shot, a flyer was
+# caught and a popup of three digits showed, then ends at "Game Over".
+"$autopilot" long --settings "$here/start-hs300.sav" --record "$here/long-run.tvr"
 # The menu: the sound switch, the frame delay, "Reset", "Quit".
 "$autopilot" menu --settings "$here/start-hs300.sav" --record "$here/menu-tour.tvr"
 
-for name in great-chain menu-tour; do
+for name in great-chain long-run menu-tour; do
   "$tavoni" --headless --replay "$here/$name.tvr" --state "$here/$name.state.json" --settings "$scratch/$name.sav"
   cp "$scratch/$name.sav" "$here/$name.end.sav"
 done
+# Every frame's picture of the long run.
+"$tavoni" --headless --replay "$here/long-run.tvr" --hashes "$here/long-run.hashes" --settings "$scratch/h.sav"
 # The last picture of each, to look at.
 "$tavoni" --headless --replay "$here/great-chain.tvr" --settings "$scratch/x.sav" \
   --screenshot "$(grep -o '"frame": [0-9]*' "$here/great-chain.state.json" | grep -o '[0-9]*'):$top/great-chain-end.png"

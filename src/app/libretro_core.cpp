@@ -1,0 +1,320 @@
+// tavoni as a libretro core: the entry points a libretro frontend calls.
+// The frontend calls retro_run 60 times a second; each run adds a sixtieth
+// of a second to the loop's account of frontend time and runs a game frame
+// through the main loop's step whenever 2 x wait milliseconds are owed, so
+// the game keeps its own speed while the frontend pauses, fast-forwards or
+// slows down by calling runs less or more often. Each run hands the
+// frontend the display memory as the picture and exactly a sixtieth of a
+// second of sound.
+#include <libretro.h>
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "app/input_journal.h"
+#include "app/save_state.h"
+#include "app/session_runner.h"
+#include "app/win_main.h"
+#include "game/game_reset.h"
+#include "game/main_loop.h"
+#include "game/screens.h"
+#include "gfx/blitter.h"
+#include "hosts/libretro/libretro_audio.h"
+#include "hosts/libretro/libretro_host.h"
+#include "hosts/libretro/libretro_input.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "system/gx.h"
+#include "system/system.h"
+
+namespace {
+
+constexpr unsigned PictureWidth = 240;
+constexpr unsigned PictureHeight = 320;
+constexpr unsigned RunsPerSecond = 60;
+constexpr unsigned SampleRate = 11025;
+// A run's frontend time in sixtieths of a millisecond: exact for 60 runs a
+// second, as a game frame's 2 x wait ms is (120 x wait).
+constexpr uint32_t RunTime = 1000;
+// More frames than a run can owe at the shortest wait (2 ms: 8 1/3), so
+// the account never runs away when the wait is 0.
+constexpr int MostFramesPerRun = 16;
+
+struct CoreState {
+  retro_environment_t environment = nullptr;
+  retro_video_refresh_t video = nullptr;
+  retro_audio_sample_batch_t audioBatch = nullptr;
+  retro_input_poll_t inputPoll = nullptr;
+  retro_input_state_t inputState = nullptr;
+  retro_log_printf_t log = nullptr;
+  bool loaded = false;   // a game is loaded (with or without content)
+  bool running = false;  // its main loop has not ended
+  bool replay = false;   // the content is a replay, played by the journal
+  std::string replayPath;
+};
+
+CoreState Core;
+int16_t AudioFrames[2 * LibretroAudioCapacity];
+
+void Log(retro_log_level level, const char* format, ...) {
+  char text[512];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(text, sizeof text, format, arguments);
+  va_end(arguments);
+  if (Core.log) Core.log(level, "%s\n", text);
+  else std::fprintf(stderr, "tavoni: %s\n", text);
+}
+
+PadKeyCodes CurrentKeyCodes() {
+  return PadKeyCodes{SaveRecord.keyLeft, SaveRecord.keyRight, SaveRecord.keyA,
+                     SaveRecord.keyB,    SaveRecord.keyC,     SaveRecord.keyD};
+}
+
+// The settings file lives in the frontend's save folder; without one, where
+// the desktop game keeps it.
+void PlaceSettingsFile() {
+  const char* folder = nullptr;
+  if (Core.environment && Core.environment(RETRO_ENVIRONMENT_GET_SAVE_DIRECTORY, &folder) && folder && folder[0]) {
+    std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
+  }
+}
+
+bool StartGame(const char* replayPath) {
+  ResetSystem();
+  ResetPlatformState();
+  UseLibretroHost();
+  ResetGameState();
+  SelectDisplayKind(DisplayColor);
+  FrontendLoop = FrontendLoopRecord{};
+  Core.replay = replayPath != nullptr;
+  Core.replayPath = replayPath ? replayPath : "";
+  if (Core.replay) {
+    // The session runner plays it: the recorded settings in a file of
+    // their own, the journal answering the game's reads.
+    LaunchOptions options;
+    options.replayPath = replayPath;
+    if (BeginSession(options) != 0) return false;
+    FrontendLoop.playingReplay = 1;
+  } else {
+    PlaceSettingsFile();
+  }
+  int status = 0;
+  if (!StartWinMain(nullptr, SW_SHOW, &status)) {
+    if (Core.replay) EndSession(status ? status : 1);
+    return false;
+  }
+  StartMainLoop();
+  Core.loaded = true;
+  Core.running = true;
+  return true;
+}
+
+// The way the desktop ends: the settings written, the sound released, the
+// screen given back.
+void EndGame() {
+  if (Core.running) {
+    EndMainLoop();
+    EndWinMain();
+    if (Core.replay) EndSession(0);
+    BackBuffer = nullptr;
+  }
+  Core.running = false;
+}
+
+void SendAudio() {
+  FrontendLoop.audioCarry += SampleRate;
+  const uint32_t samples = FrontendLoop.audioCarry / RunsPerSecond;
+  FrontendLoop.audioCarry %= RunsPerSecond;
+  uint32_t frames = 0;
+  if (Core.running) {
+    OweLibretroAudio(samples);
+    UpdateSound();
+    frames = TakeLibretroAudio(AudioFrames, LibretroAudioCapacity);
+  }
+  // Silence for what was not mixed (the game has ended, or the library
+  // could not mix), so the frontend's sound keeps its pace.
+  for (uint32_t i = frames; i < samples; ++i) AudioFrames[2 * i] = AudioFrames[2 * i + 1] = 0;
+  if (Core.audioBatch) Core.audioBatch(AudioFrames, samples);
+}
+
+void SendPicture() {
+  if (!Core.video) return;
+  const DisplayMemoryView display = CurrentDisplayMemory();
+  if (Core.running && display.base) {
+    // 16-bit colour display memory is the BackBuffer's RGB565 rows, 480
+    // bytes apart.
+    Core.video(display.base, PictureWidth, PictureHeight, PictureWidth * 2);
+  } else {
+    Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
+  }
+}
+
+// A state fits the session when both play a replay or neither does; a
+// replay then goes on from the state's frame.
+bool AcceptState(const FrontendLoopRecord& loop) {
+  if (loop.playingReplay != (Core.replay ? 1 : 0)) return false;
+  return !Core.replay || SeekPlayback(loop.journalFrames);
+}
+
+}  // namespace
+
+extern "C" {
+
+RETRO_API unsigned retro_api_version(void) {
+  return RETRO_API_VERSION;
+}
+
+RETRO_API void retro_set_environment(retro_environment_t environment) {
+  Core.environment = environment;
+  bool noGame = true;
+  environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
+  retro_log_callback logging = {};
+  if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) Core.log = logging.log;
+}
+
+RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { Core.video = video; }
+RETRO_API void retro_set_audio_sample(retro_audio_sample_t) {}
+RETRO_API void retro_set_audio_sample_batch(retro_audio_sample_batch_t batch) { Core.audioBatch = batch; }
+RETRO_API void retro_set_input_poll(retro_input_poll_t poll) { Core.inputPoll = poll; }
+RETRO_API void retro_set_input_state(retro_input_state_t state) { Core.inputState = state; }
+
+RETRO_API void retro_init(void) {}
+
+RETRO_API void retro_deinit(void) {
+  EndGame();
+  Core.loaded = false;
+}
+
+RETRO_API void retro_get_system_info(retro_system_info* info) {
+  std::memset(info, 0, sizeof *info);
+  info->library_name = "tavoni";
+  info->library_version = TAVONI_VERSION;
+  info->valid_extensions = "tvr";
+  // The replay is read from its file by the session runner.
+  info->need_fullpath = true;
+  info->block_extract = false;
+}
+
+RETRO_API void retro_get_system_av_info(retro_system_av_info* info) {
+  std::memset(info, 0, sizeof *info);
+  info->geometry.base_width = PictureWidth;
+  info->geometry.base_height = PictureHeight;
+  info->geometry.max_width = PictureWidth;
+  info->geometry.max_height = PictureHeight;
+  info->geometry.aspect_ratio = 3.0f / 4.0f;
+  info->timing.fps = RunsPerSecond;
+  info->timing.sample_rate = SampleRate;
+}
+
+RETRO_API void retro_set_controller_port_device(unsigned, unsigned) {}
+
+RETRO_API void retro_reset(void) {
+  if (!Core.running) return;
+  if (Core.replay) {
+    // A replay starts over from its first frame.
+    const std::string path = Core.replayPath;
+    EndGame();
+    if (!StartGame(path.c_str())) Log(RETRO_LOG_ERROR, "the replay %s could not be started again", path.c_str());
+    return;
+  }
+  // As the menu's "Reset": the run is abandoned for the title screen.
+  StylusTap = 0;
+  ShowTitleScreen();
+  DrawMenuIcon();
+  PresentFrame();
+}
+
+RETRO_API void retro_run(void) {
+  if (Core.inputPoll) Core.inputPoll();
+  if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
+  ++FrontendLoop.runs;
+  SetLibretroClock(static_cast<uint32_t>(static_cast<uint64_t>(FrontendLoop.runs) * 1000 / RunsPerSecond));
+  FrontendLoop.owed += RunTime;
+  int frames = 0;
+  bool ended = false;
+  while (Core.running && !ended && FrontendLoop.owed >= 120u * SaveRecord.wait) {
+    FrontendLoop.owed -= 120u * SaveRecord.wait;
+    ended = !MainLoopFrame(WithoutFrameWait);
+    FrontendLoop.journalFrames = JournalFrames();
+    if (++frames == MostFramesPerRun) {
+      // What a run cannot catch up on is let go.
+      if (FrontendLoop.owed >= 120u * SaveRecord.wait) FrontendLoop.owed = 0;
+      break;
+    }
+  }
+  SendPicture();
+  SendAudio();
+  if (ended) {
+    // "Quit" in the menu, or the end of the replay: the game ends as on the
+    // desktop, and the frontend is asked to close the core.
+    EndGame();
+    if (Core.environment) Core.environment(RETRO_ENVIRONMENT_SHUTDOWN, nullptr);
+  }
+}
+
+RETRO_API size_t retro_serialize_size(void) {
+  return SaveStateSize();
+}
+
+RETRO_API bool retro_serialize(void* data, size_t size) {
+  if (!Core.running) return false;
+  return WriteSaveState(static_cast<uint8_t*>(data), size);
+}
+
+RETRO_API bool retro_unserialize(const void* data, size_t size) {
+  if (!Core.running) return false;
+  if (!ReadSaveState(static_cast<const uint8_t*>(data), size, AcceptState)) return false;
+  PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
+  // The input takes the restored keys and pen as delivered, and the picture
+  // of the loaded state shows at once.
+  ResyncLibretroInput();
+  PresentFrame();
+  return true;
+}
+
+RETRO_API void retro_cheat_reset(void) {}
+RETRO_API void retro_cheat_set(unsigned, bool, const char*) {}
+
+RETRO_API bool retro_load_game(const retro_game_info* game) {
+  if (Core.loaded) EndGame();
+  Core.loaded = false;
+  enum retro_pixel_format format = RETRO_PIXEL_FORMAT_RGB565;
+  if (!Core.environment || !Core.environment(RETRO_ENVIRONMENT_SET_PIXEL_FORMAT, &format)) {
+    Log(RETRO_LOG_ERROR, "the frontend cannot show RGB565 pictures");
+    return false;
+  }
+  Core.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(LibretroInputDescriptors));
+  const char* replay = game && game->path && game->path[0] ? game->path : nullptr;
+  if (!StartGame(replay)) {
+    Log(RETRO_LOG_ERROR, "the game could not start%s%s", replay ? " the replay " : "", replay ? replay : "");
+    return false;
+  }
+  return true;
+}
+
+RETRO_API bool retro_load_game_special(unsigned, const retro_game_info*, size_t) {
+  return false;
+}
+
+RETRO_API void retro_unload_game(void) {
+  EndGame();
+  Core.loaded = false;
+}
+
+RETRO_API unsigned retro_get_region(void) {
+  return RETRO_REGION_NTSC;
+}
+
+RETRO_API void* retro_get_memory_data(unsigned) {
+  return nullptr;
+}
+
+RETRO_API size_t retro_get_memory_size(unsigned) {
+  return 0;
+}
+
+}  // extern "C"

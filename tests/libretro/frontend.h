@@ -1,0 +1,93 @@
+// A small libretro frontend for the tests: loads the core with dlopen,
+// answers its environment calls, feeds it scripted input and keeps what it
+// hands back (the picture, the sound, a shutdown request).
+#pragma once
+
+#include <libretro.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct CoreInput {
+  bool joypad[16] = {};
+  int16_t stickX = 0;
+  bool pointerPressed = false;
+  int16_t pointerX = 0;
+  int16_t pointerY = 0;
+  bool mouseLeft = false;
+  int16_t mouseDX = 0;  // this run's motion
+  int16_t mouseDY = 0;
+};
+
+struct TestFrontend {
+  // Loads the core (the one built, or a copy of it) and calls retro_init;
+  // saveFolder is what GET_SAVE_DIRECTORY answers ("" : not answered). The
+  // callbacks go to the frontend made last.
+  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE);
+  ~TestFrontend();
+  TestFrontend(const TestFrontend&) = delete;
+  TestFrontend& operator=(const TestFrontend&) = delete;
+
+  bool Load(const char* contentPath);  // nullptr: no content
+  void Unload();
+  // One retro_run with this input (its mouse motion is used once).
+  void Run(const CoreInput& input = CoreInput{});
+  void RunFor(int runs, const CoreInput& input = CoreInput{});
+
+  std::vector<uint8_t> Serialize();
+  bool Unserialize(const std::vector<uint8_t>& state);
+  size_t StateSize();
+  // GameState as the state holds it: the first field after the 12-byte
+  // header.
+  uint8_t GameState();
+
+  // A hash of the last picture: FNV-1a over its pixels, low byte first, as
+  // the desktop game writes its frame hashes (--hashes).
+  uint64_t PictureHash() const;
+
+  void* library = nullptr;
+  // What the core said and sent.
+  bool supportsNoGame = false;
+  bool shutdownRequested = false;
+  int pixelFormat = -1;
+  std::vector<retro_input_descriptor> descriptors;
+  std::vector<std::string> descriptorNames;
+  unsigned width = 0;
+  unsigned height = 0;
+  size_t pitch = 0;
+  std::vector<uint16_t> picture;  // 240 x 320 RGB565 of the last run that sent one
+  size_t runsWithPicture = 0;
+  std::vector<size_t> audioFramesPerRun;
+  std::vector<int16_t> audio;  // all the stereo frames sent
+  CoreInput input;
+  std::string saveFolder;
+
+  // The core's functions.
+  void (*init)() = nullptr;
+  void (*deinit)() = nullptr;
+  void (*setEnvironment)(retro_environment_t) = nullptr;
+  void (*setVideo)(retro_video_refresh_t) = nullptr;
+  void (*setAudioSample)(retro_audio_sample_t) = nullptr;
+  void (*setAudioBatch)(retro_audio_sample_batch_t) = nullptr;
+  void (*setInputPoll)(retro_input_poll_t) = nullptr;
+  void (*setInputState)(retro_input_state_t) = nullptr;
+  void (*getSystemInfo)(retro_system_info*) = nullptr;
+  void (*getAvInfo)(retro_system_av_info*) = nullptr;
+  bool (*loadGame)(const retro_game_info*) = nullptr;
+  void (*unloadGame)() = nullptr;
+  void (*run)() = nullptr;
+  void (*reset)() = nullptr;
+  size_t (*serializeSize)() = nullptr;
+  bool (*serialize)(void*, size_t) = nullptr;
+  bool (*unserialize)(const void*, size_t) = nullptr;
+  unsigned (*apiVersion)() = nullptr;
+
+ private:
+  bool loaded_ = false;
+  size_t audioThisRun_ = 0;
+};
+
+// The pointer coordinate (-0x7FFF..0x7FFF) of the middle of pixel p of a
+// picture size pixels across.
+int16_t PointerAt(int32_t pixel, int32_t size);

@@ -1,0 +1,124 @@
+// Debian's RetroArch, headless with null drivers, plays a reference replay
+// through the core: its screenshot after K frontend frames is the picture
+// the desktop game's headless runner presents in the game frame that K
+// sixtieths of a second make at the replay's frame delay.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "test_folder.h"
+
+namespace {
+
+const std::string Replay = std::string(TAVONI_TEST_DATA) + "/replays/great-chain.tvr";
+
+// A picture as RGB565 would hold it: each channel cut to its 5 or 6 bits,
+// so that any way of widening RGB565 to 8 bits compares equal.
+bool ReadPicture(const std::string& path, unsigned* width, unsigned* height, std::vector<uint16_t>* pixels) {
+  png_image image = {};
+  image.version = PNG_IMAGE_VERSION;
+  if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
+  image.format = PNG_FORMAT_RGB;
+  std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+  if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return false;
+  *width = image.width;
+  *height = image.height;
+  pixels->resize(static_cast<size_t>(image.width) * image.height);
+  for (size_t i = 0; i < pixels->size(); ++i) {
+    (*pixels)[i] = static_cast<uint16_t>((rgb[3 * i] >> 3) << 11 | (rgb[3 * i + 1] >> 2) << 5 | rgb[3 * i + 2] >> 3);
+  }
+  return true;
+}
+
+int Shell(const std::string& command) {
+  return std::system(command.c_str());
+}
+
+// The frame delay the replay was recorded with: the first byte of the
+// settings record that follows its 12-byte header.
+uint32_t ReplayWait() {
+  std::ifstream in(Replay, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  return bytes.size() > 12 ? bytes[12] : 0;
+}
+
+class RetroArchPlaysAReplay : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) {
+  if (std::string(RETROARCH_PROGRAM).empty() || std::string(RETROARCH_PROGRAM).find("NOTFOUND") != std::string::npos) {
+    GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
+  }
+  const uint32_t runs = GetParam();
+  const uint32_t wait = ReplayWait();
+  ASSERT_GE(wait, 1u);
+  // Each run adds 1/60 s to the account, each game frame takes 2 x wait ms:
+  // after K runs, floor(K x 1000 / 60 / (2 x wait)) frames have run.
+  const uint32_t frame = runs * 1000 / (120 * wait);
+
+  TestFolder folder;
+  const std::string config = folder.path + "/retroarch.cfg";
+  {
+    std::ofstream out(config);
+    for (const char* driver : {"video", "audio", "input", "input_joypad", "menu", "camera", "location", "midi",
+                               "wifi", "record", "bluetooth"}) {
+      out << driver << "_driver = \"null\"\n";
+    }
+    for (const char* folderSetting : {"savefile", "savestate", "screenshot", "system", "playlist", "cache",
+                                      "core_assets", "thumbnails", "log"}) {
+      out << folderSetting << "_directory = \"" << folder.path << "\"\n";
+    }
+    // The core's folder holds the core and its info file, as the installed
+    // folders do.
+    const std::string core = TAVONI_LIBRETRO_CORE;
+    const std::string coreFolder = core.substr(0, core.rfind('/'));
+    out << "libretro_directory = \"" << coreFolder << "\"\n"
+        << "libretro_info_path = \"" << coreFolder << "\"\n"
+        << "config_save_on_exit = \"false\"\n"
+        << "audio_enable = \"false\"\n"
+        << "video_vsync = \"false\"\n"
+        << "rewind_enable = \"false\"\n"
+        << "run_ahead_enabled = \"false\"\n"
+        << "savestate_auto_load = \"false\"\n"
+        << "savestate_auto_save = \"false\"\n"
+        << "history_list_enable = \"false\"\n";
+  }
+  const std::string shot = folder.path + "/retroarch.png";
+  std::string environment = "DBUS_FATAL_WARNINGS=0 HOME='" + folder.path + "' XDG_CONFIG_HOME='" + folder.path + "'";
+  if (std::string(TAVONI_SANITIZER_PRELOAD).size()) {
+    environment += " LD_PRELOAD='" + std::string(TAVONI_SANITIZER_PRELOAD) + "' ASAN_OPTIONS=detect_leaks=0";
+  }
+  const std::string retroarch = environment + " timeout 120 '" + RETROARCH_PROGRAM + "' --config='" + config +
+                                "' -L '" + TAVONI_LIBRETRO_CORE + "' '" + Replay + "' --max-frames=" +
+                                std::to_string(runs) + " --max-frames-ss --max-frames-ss-path='" + shot + "' >'" +
+                                folder.path + "/retroarch.log' 2>&1";
+  ASSERT_EQ(Shell(retroarch), 0) << retroarch;
+
+  const std::string native = folder.path + "/native.png";
+  const std::string desktop = std::string("'") + TAVONI_BINARY + "' --headless --replay '" + Replay +
+                              "' --screenshot " + std::to_string(frame) + ":'" + native + "' --frames " +
+                              std::to_string(frame) + " >/dev/null 2>&1";
+  ASSERT_EQ(Shell(desktop), 0) << desktop;
+
+  unsigned width = 0, height = 0, nativeWidth = 0, nativeHeight = 0;
+  std::vector<uint16_t> picture, expected;
+  ASSERT_TRUE(ReadPicture(shot, &width, &height, &picture)) << "RetroArch took no screenshot";
+  ASSERT_TRUE(ReadPicture(native, &nativeWidth, &nativeHeight, &expected));
+  EXPECT_EQ(width, 240u);
+  EXPECT_EQ(height, 320u);
+  EXPECT_EQ(width, nativeWidth);
+  EXPECT_EQ(height, nativeHeight);
+  size_t differing = 0;
+  for (size_t i = 0; i < picture.size() && i < expected.size(); ++i) differing += picture[i] != expected[i];
+  EXPECT_EQ(differing, 0u) << "pixels that differ from the desktop's frame " << frame;
+}
+
+// 600 runs: frame 263 of the run; 1500 runs: frame 657, after "Great".
+INSTANTIATE_TEST_SUITE_P(Moments, RetroArchPlaysAReplay, ::testing::Values(600u, 1500u));
+
+}  // namespace
