@@ -508,4 +508,10 @@ TEST_F(SdlHostKeysTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   EXPECT_TRUE(Down(0x51));
   Key(SDL_SCANCODE_D, SDLK_d, false);
   EXPECT_FALSE(Down(0x51));
+  // A pad's D-pad too.
+  Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  EXPECT_TRUE(Down(0x51));
+  EXPECT_FALSE(Down(VK_RIGHT));
+  Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  EXPECT_FALSE(Down(0x51));
 }

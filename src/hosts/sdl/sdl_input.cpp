@@ -27,8 +27,10 @@ enum PadInput : int {
   PadInputCount,
 };
 
-constexpr uint32_t PadCodes[PadInputCount] = {
-    VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_APP1, VK_APP2, VK_APP3, VK_APP4,
+// The button of the settings record each pad input presses.
+constexpr int PadButtons[PadInputCount] = {
+    SdlButtonUp, SdlButtonDown, SdlButtonLeft, SdlButtonRight, SdlButtonUp, SdlButtonDown,
+    SdlButtonLeft, SdlButtonRight, SdlButtonA, SdlButtonB, SdlButtonC, SdlButtonD,
 };
 
 // The stick counts as pushed beyond the first value and as back in the
@@ -247,10 +249,10 @@ void SetPadInput(Pad* pad, int input, bool on) {
   if (on == ((pad->held & bit) != 0)) return;
   if (on) {
     pad->held |= bit;
-    Hold(PadCodes[input]);
+    Hold(SdlButtonCode(PadButtons[input]));
   } else {
     pad->held &= ~bit;
-    Release(PadCodes[input]);
+    Release(SdlButtonCode(PadButtons[input]));
   }
 }
 
