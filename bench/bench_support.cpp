@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/virtual_process.h"
 #include "game/creatures.h"
 #include "game/game_reset.h"
 #include "game/items.h"
@@ -21,7 +22,7 @@ double ThreadSeconds() {
 
 namespace {
 
-uint16_t BenchBackBuffer[240 * 320];
+uint16_t BenchBackBuffer[BackBufferPixels];
 
 // Source and destination of the baselines, apart from everything the
 // benchmarks themselves touch.
@@ -32,17 +33,8 @@ uint8_t SheetLike[256 * 192 * 2];
 }  // namespace
 
 void StartBenchDevice(DisplayKind kind) {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  std::memset(BenchBackBuffer, 0, sizeof BenchBackBuffer);
-  PlatformState.backBuffer = BenchBackBuffer;
-  BackBuffer = BenchBackBuffer;
-  SelectDisplayKind(kind);
-  GXOpenDisplay(nullptr, GX_FULLSCREEN);
-  const GXDisplayProperties properties = GXGetDisplayProperties();
-  PlatformState.display = DisplayInfo{properties.cBPP, properties.cbxPitch, properties.cbyPitch};
+  StartVirtualProcess(kind);
+  UseBufferAndDisplay(BenchBackBuffer);
 }
 
 void CopyFrameBytes() {

@@ -1,4 +1,4 @@
-// A whole play frame with every table full, and the free-spot search on a
+// A whole pass of the main loop with every table full, and the free-spot search on a
 // crowded field.
 #include <cstring>
 #include <random>
@@ -7,6 +7,7 @@
 #include "game/bird.h"
 #include "game/creatures.h"
 #include "game/effects.h"
+#include "game/game_reset.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/new_game.h"
@@ -17,46 +18,31 @@
 
 namespace {
 
-// Everything a play frame changes, so that each iteration computes the same
-// frame from the same full tables.
-struct StateRegion {
-  void* at;
-  size_t size;
-};
-
-#define REGION(variable) StateRegion{&(variable), sizeof(variable)}
-const StateRegion FrameState[] = {
-    REGION(CreatureTable), REGION(ItemTable),   REGION(ShotTable),    REGION(DebrisTable),
-    REGION(PopupTable),    REGION(StarField),   REGION(RandomState),  REGION(PlayerX),
-    REGION(PlayerY),       REGION(PlayerDir),   REGION(PlayerDX),     REGION(PlayerDY),
-    REGION(PlayerAnim),    REGION(PlayerFrame), REGION(TurnRightLatch), REGION(TurnLeftLatch),
-    REGION(SpeedBonus),    REGION(Power),       REGION(HurtCooldown), REGION(MutekiTimer),
-    REGION(ShakeTimer),    REGION(PlayerDead),  REGION(Score),        REGION(LinkCount),
-    REGION(PendingLinks),  REGION(NoLinkFrames), REGION(LinkPicture), REGION(GatherActive),
-    REGION(PendingFlyers), REGION(RushTimer),   REGION(BonusTimer),   REGION(LinkSeen),
-    REGION(Level),         REGION(WaveTimer),   REGION(SpotX),        REGION(SpotY),
-    REGION(StarFlickerTimer), REGION(MessageText), REGION(MessageTimer), REGION(GameState),
-    REGION(ButtonLatch),   REGION(StylusPhase), REGION(StylusTap),
-};
-#undef REGION
-
+// Everything a play frame changes: every variable of the game modules and
+// the generator, so that each iteration computes the same frame from the
+// same full tables.
 uint8_t SavedState[sizeof CreatureTable + sizeof ItemTable + sizeof ShotTable + sizeof DebrisTable +
                    sizeof PopupTable + sizeof StarField + 1024];
 
-void SaveFrameState() {
-  uint8_t* out = SavedState;
-  for (const StateRegion& region : FrameState) {
-    std::memcpy(out, region.at, region.size);
-    out += region.size;
+template <typename Copy>
+void ForEachFrameVariable(Copy copy) {
+  uint8_t* saved = SavedState;
+  for (int module = 0; module < GameModuleCount; ++module) {
+    const GameVariableList list = GameModuleVariables(module);
+    for (int i = 0; i < list.count; ++i) {
+      copy(saved, list.variables[i].address, list.variables[i].bytes);
+      saved += list.variables[i].bytes;
+    }
   }
+  copy(saved, &RandomState, sizeof RandomState);
+}
+
+void SaveFrameState() {
+  ForEachFrameVariable([](uint8_t* saved, void* variable, size_t bytes) { std::memcpy(saved, variable, bytes); });
 }
 
 void RestoreFrameState() {
-  const uint8_t* in = SavedState;
-  for (const StateRegion& region : FrameState) {
-    std::memcpy(region.at, in, region.size);
-    in += region.size;
-  }
+  ForEachFrameVariable([](uint8_t* saved, void* variable, size_t bytes) { std::memcpy(variable, saved, bytes); });
 }
 
 // Positions anywhere in the play field, overlapping or not, but clear of
@@ -103,7 +89,7 @@ void FillEveryTable() {
   }
 }
 
-void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
+void BM_MainLoopFrame_EveryTableFull(benchmark::State& state) {
   StartBenchDevice(DisplayColor);
   ShowTitleScreen();
   NewGame();
@@ -116,11 +102,11 @@ void BM_PlayFrame_EveryTableFull(benchmark::State& state) {
   BaselineRatio ratio;
   for (auto _ : state) {
     RestoreFrameState();
-    RunFrame();
-    DrawMenuIcon();
+    MainLoopFrame(WithoutFrameWait);
     benchmark::ClobberMemory();
   }
-  // A play frame redraws the whole screen: it is set against one copy of it.
+  // A play frame redraws and presents the whole screen: it is set against
+  // one copy of it.
   ratio.Report(state, CopyFrameBytes, state.iterations());
 }
 
@@ -200,7 +186,7 @@ void BM_Baseline_TableScan(benchmark::State& state) {
 
 }  // namespace
 
-TAVONI_BENCHMARK(BM_PlayFrame_EveryTableFull);
+TAVONI_BENCHMARK(BM_MainLoopFrame_EveryTableFull);
 TAVONI_BENCHMARK(BM_Baseline_TableScan);
 TAVONI_BENCHMARK(BM_FindFreeSpot_Crowded)->Arg(32)->Arg(64)->Arg(96)->Arg(120);
 TAVONI_BENCHMARK(BM_FindFreeSpot_NoFreeSpot);

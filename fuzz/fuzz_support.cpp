@@ -6,7 +6,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
-#include <vector>
+
+#include "app/temporary_folder.h"
 
 namespace {
 
@@ -21,12 +22,8 @@ void RemoveFolder() {
 }  // namespace
 
 std::string MakeFuzzFolder() {
-  const char* base = access("/dev/shm", W_OK) == 0 ? "/dev/shm" : std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-fuzz-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  const char* made = mkdtemp(buffer.data());
-  if (!made) {
+  const std::string made = MakeTemporaryFolder("fuzz", access("/dev/shm", W_OK) == 0 ? "/dev/shm" : nullptr);
+  if (made.empty()) {
     std::perror("tavoni fuzz: no temporary folder");
     std::abort();
   }

@@ -12,12 +12,14 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "fuzz_support.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "game_invariants.h"
 #include "hosts/virtual/virtual_host.h"
+#include "platform/menu_icon.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/gx.h"
@@ -54,8 +56,8 @@ void CheckInvariants() {
 }
 
 void PenAt(bool down, uint8_t op, InputCursor& input) {
-  const int32_t x = NextByte(input) % 240;
-  const int32_t y = (NextByte(input) + 256 * ((op >> 3) & 1)) % 320;
+  const int32_t x = NextByte(input) % ScreenWidth;
+  const int32_t y = (NextByte(input) + 256 * ((op >> 3) & 1)) % ScreenHeight;
   VirtualPenMove(x, y);
   if (down) VirtualPenDown(x, y);
 }
@@ -85,7 +87,7 @@ void DeliverInput(InputCursor& input) {
     case 3: PenAt(true, op, input); break;
     case 4: PenAt(false, op, input); break;
     case 5: VirtualPenUp(); break;
-    case 6: Tap(225 + (op >> 3) % 15, 305 + (op >> 3) % 15, input); break;  // the menu corner
+    case 6: Tap(MenuCornerX + (op >> 3) % 15, MenuCornerY + (op >> 3) % 15, input); break;  // the menu corner
     case 7: {
       // A menu row: 0 to 11, left or right of the middle of the band.
       const int32_t row = (op >> 3) % 12;
@@ -126,13 +128,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Every input starts from a first start: no settings file.
   unlink(SettingsFile.c_str());
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
   // The first byte chooses the display, so that every present path runs.
   const uint8_t display = size > 0 ? data[0] : 0;
-  SelectDisplayKind(static_cast<DisplayKind>(display % DisplayKindCount));
+  StartVirtualProcess(static_cast<DisplayKind>(display % DisplayKindCount));
   InputCursor input = {data, size, size > 0 ? 1u : 0u, 0, 0, 0};
   SetVirtualScript(Step, &input);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/overlays.h"

@@ -72,9 +72,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
     int sound;
   };
   const Case cases[] = {
-      {Turner, 0},    {Link, 1},      {FivePoints, 2}, {Gather, 3},   {TwoPoints, 2},
-      {Sweeper, 4},   {Warp, 5},      {Quake, 6},      {Muteki, 7},   {FlyerCall, 9},
-      {Flyer, 10},    {PowerUp, 11},  {SpeedUp, 12},   {Rush, 13},
+      {Turner, SoundBonePluck},        {Link, SoundLinkChirp},        {FivePoints, SoundPointsDing},
+      {Gather, SoundGatherWhoosh},     {TwoPoints, SoundPointsDing},  {Sweeper, SoundSweeperSwish},
+      {Warp, SoundWarpRing},           {Quake, SoundQuakeBwop},       {Muteki, SoundMutekiSparkle},
+      {FlyerCall, SoundFlyerCallWhoosh}, {Flyer, SoundClick},         {PowerUp, SoundPowerSwoop},
+      {SpeedUp, SoundSpeedZip},        {Rush, SoundRushTrill},
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -95,11 +97,11 @@ TEST_F(GameSoundsTest, EachItemKindStartsItsOwnEffect) {
 TEST_F(GameSoundsTest, TheHazardSoundsAsItActs) {
   MutekiTimer = 30;
   PickUp(Hazard);
-  ExpectHeard({8}, "invincible");
+  ExpectHeard({SoundSkullCrunch}, "invincible");
 
   ResetRun();
   PickUp(Hazard);
-  ExpectHeard({14}, "hurt");
+  ExpectHeard({SoundHurtZap}, "hurt");
 
   ResetRun();
   HurtCooldown = 6;
@@ -115,11 +117,11 @@ TEST_F(GameSoundsTest, GoodAndGreatSoundBeforeTheLinkItself) {
     std::initializer_list<int> heard;
   };
   const Case cases[] = {
-      {9, 4, {18, 1}},
-      {19, 4, {17, 1}},
-      {9, 1, {18}},   // only one start left: the announcement's
-      {19, 1, {17}},
-      {12, 4, {1}},   // "13 links" is silent
+      {9, 4, {SoundGoodSting, SoundLinkChirp}},
+      {19, 4, {SoundGreatFanfare, SoundLinkChirp}},
+      {9, 1, {SoundGoodSting}},  // only one start left: the announcement's
+      {19, 1, {SoundGreatFanfare}},
+      {12, 4, {SoundLinkChirp}},  // "13 links" is silent
   };
   for (const Case& c : cases) {
     ResetRun();
@@ -137,7 +139,7 @@ TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndSoDoesTheDeath) {
   ShotTable.DX[0] = 4;
   ShotTable.DY[0] = 0;
   UpdateShots();
-  ExpectHeard({14}, "shot hits");
+  ExpectHeard({SoundHurtZap}, "shot hits");
 
   ResetRun();
   MutekiTimer = 20;
@@ -151,5 +153,5 @@ TEST_F(GameSoundsTest, AShotHurtingTheBirdSoundsAndSoDoesTheDeath) {
   ResetRun();
   Power = 0;
   CheckDeath();
-  ExpectHeard({15}, "death");
+  ExpectHeard({SoundDeathCrunch}, "death");
 }

@@ -45,18 +45,6 @@ void Crowd(std::mt19937& input) {
   }
 }
 
-// The message drain of a frame, without the present: the input posted by
-// the random player reaches the window procedure.
-void DrainMessages() {
-  PumpHostEvents();
-  MSG message;
-  while (PeekMessage(&message, nullptr, 0, 0, PM_NOREMOVE)) {
-    GetMessage(&message, nullptr, 0, 0);
-    TranslateMessage(&message);
-    DispatchMessage(&message);
-  }
-}
-
 }  // namespace
 
 TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
@@ -72,12 +60,11 @@ TEST(LongRun, AHundredThousandFramesOfRandomInputOnACrowdedField) {
   int runStart = 0;
   for (int frame = 0; frame < 100000; ++frame) {
     StepRandomInput(player);
-    DrainMessages();
     const uint8_t stateBefore = GameState;
     const int32_t xBefore = PlayerX;
     const int32_t yBefore = PlayerY;
 
-    RunFrame();
+    MainLoopFrame(WithoutFrameWait);
 
     if (GameState == Playing && stateBefore == Title) {
       ++runs;

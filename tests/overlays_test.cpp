@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "game/bird.h"
 #include "game/creatures.h"
@@ -320,11 +321,7 @@ TEST_F(OverlaysTest, QuitAfterARunWritesTheNewHighScore) {
   CreateDirectory((folder_ + "/tavoni").c_str());
   WriteBytes(folder_ + "/tavoni/tavoni.sav", SettingsFileBytes(DefaultWait, 12));
 
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  StartVirtualProcess(DisplayColor);
   setenv("XDG_DATA_HOME", folder_.c_str(), 1);
   bool sawGameOver = false;
   SetVirtualScript(EndARunAndQuit, &sawGameOver);

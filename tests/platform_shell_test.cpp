@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
@@ -34,11 +35,7 @@ RECT RectOf(HWND window) {
 void FreshProcess(const std::string& dataHome) {
   GXCloseInput();
   GXCloseDisplay();
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  StartVirtualProcess(DisplayColor);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
 }
 

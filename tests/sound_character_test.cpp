@@ -28,25 +28,26 @@ struct Character {
 };
 
 const Character Characters[SoundCount] = {
-    {0, Rank::Patter, Direction::Rises, 500, 820},        // bone: a pluck up a fifth, C5 to G5
-    {1, Rank::Patter, Direction::Rises, 900, 1600},       // link: a chirp from 0.9 to 1.6 kHz
-    {2, Rank::Patter, Direction::Either, 1300, 1500},     // points: a bell near 1.4 kHz
-    {3, Rank::Rare, Direction::Rises, 0, 0},              // "Gather": a tone breaking into a rising whoosh
-    {4, Rank::Rare, Direction::Rises, 0, 0},              // sweeper: a swish sweeping up
-    {5, Rank::Rare, Direction::Either, 3000, 3400},       // warp: a ring near 3.2 kHz
-    {6, Rank::Patter, Direction::Either, 760, 920},       // quake: a bwop near 860 Hz
-    {7, Rank::Rare, Direction::Rises, 0, 0},              // "Muteki": a rising sparkle
-    {8, Rank::Rare, Direction::Rises, 0, 0},              // skull smashed: a rising crunch
-    {9, Rank::Rare, Direction::Either, 0, 0},             // flyer call: a whoosh passing by
-    {10, Rank::Patter, Direction::Either, 0, 0},          // flyer: a click
-    {11, Rank::Rare, Direction::Rises, 1900, 2300},       // "++PW": a swoop up to C7
-    {12, Rank::Rare, Direction::Either, 1850, 2150},      // "Speed up": a zip to 2 kHz
-    {13, Rank::Rare, Direction::Either, 2000, 2450},      // rush: a trill between C7 and D7
-    {14, Rank::Rare, Direction::Falls, 0, 0},             // hurt: a falling zap
-    {15, Rank::BigMoment, Direction::Falls, 0, 0},        // the death: a crunch over a falling tone
-    {16, Rank::Patter, Direction::Falls, 0, 0},           // ram: a falling knock
-    {17, Rank::BigMoment, Direction::Rises, 2900, 3300},  // "Great": an arpeggio up to a held G7
-    {18, Rank::BigMoment, Direction::Rises, 1500, 2200},  // "Good": G6 up to C7
+    {SoundBonePluck, Rank::Patter, Direction::Rises, 500, 820},          // bone: a pluck up a fifth, C5 to G5
+    {SoundLinkChirp, Rank::Patter, Direction::Rises, 900, 1600},         // link: a chirp from 0.9 to 1.6 kHz
+    {SoundPointsDing, Rank::Patter, Direction::Either, 1300, 1500},      // points: a bell near 1.4 kHz
+    // "Gather": a tone breaking into a rising whoosh
+    {SoundGatherWhoosh, Rank::Rare, Direction::Rises, 0, 0},
+    {SoundSweeperSwish, Rank::Rare, Direction::Rises, 0, 0},             // sweeper: a swish sweeping up
+    {SoundWarpRing, Rank::Rare, Direction::Either, 3000, 3400},          // warp: a ring near 3.2 kHz
+    {SoundQuakeBwop, Rank::Patter, Direction::Either, 760, 920},         // quake: a bwop near 860 Hz
+    {SoundMutekiSparkle, Rank::Rare, Direction::Rises, 0, 0},            // "Muteki": a rising sparkle
+    {SoundSkullCrunch, Rank::Rare, Direction::Rises, 0, 0},              // skull smashed: a rising crunch
+    {SoundFlyerCallWhoosh, Rank::Rare, Direction::Either, 0, 0},         // flyer call: a whoosh passing by
+    {SoundClick, Rank::Patter, Direction::Either, 0, 0},                 // flyer: a click
+    {SoundPowerSwoop, Rank::Rare, Direction::Rises, 1900, 2300},         // "++PW": a swoop up to C7
+    {SoundSpeedZip, Rank::Rare, Direction::Either, 1850, 2150},          // "Speed up": a zip to 2 kHz
+    {SoundRushTrill, Rank::Rare, Direction::Either, 2000, 2450},         // rush: a trill between C7 and D7
+    {SoundHurtZap, Rank::Rare, Direction::Falls, 0, 0},                  // hurt: a falling zap
+    {SoundDeathCrunch, Rank::BigMoment, Direction::Falls, 0, 0},         // the death: a crunch over a falling tone
+    {SoundRamKnock, Rank::Patter, Direction::Falls, 0, 0},               // ram: a falling knock
+    {SoundGreatFanfare, Rank::BigMoment, Direction::Rises, 2900, 3300},  // "Great": an arpeggio up to a held G7
+    {SoundGoodSting, Rank::BigMoment, Direction::Rises, 1500, 2200},     // "Good": G6 up to C7
 };
 
 SoundMeasure Measure(int id) {
@@ -122,8 +123,8 @@ TEST(SoundCharacterTest, GoodThingsRiseAndHarmFalls) {
 // "Good" and "Great" start in the frame of the link or the ram that made
 // them: they sound in another register, more than a fifth above.
 TEST(SoundCharacterTest, TheChainsStingsStandClearOfTheSoundsTheyStartWith) {
-  for (int sting : {17, 18}) {
-    for (int with : {1, 16}) {
+  for (int sting : {SoundGreatFanfare, SoundGoodSting}) {
+    for (int with : {SoundLinkChirp, SoundRamKnock}) {
       EXPECT_GT(Measure(sting).dominantHz, 1.5 * Measure(with).dominantHz) << "sound " << sting << " with " << with;
     }
   }
@@ -133,15 +134,15 @@ TEST(SoundCharacterTest, TheLongEffectsFadeEarly) {
   struct Fade {
     int id;
     double fadedBy;  // share of its length by which its level has fallen below a tenth
-  } const fades[] = {{5, 0.6}, {13, 0.5}};
+  } const fades[] = {{SoundWarpRing, 0.6}, {SoundRushTrill, 0.5}};
   for (const Fade& f : fades) {
     const SoundMeasure m = Measure(f.id);
     EXPECT_LT(m.lastLoudMs, f.fadedBy * m.ms) << "sound " << f.id;
   }
   // The rush's trill has ended well before the effect does: its last third
   // is silence.
-  const uint8_t* rush = EffectSamples(13);
-  const int32_t n = EffectLength[13];
+  const uint8_t* rush = EffectSamples(SoundRushTrill);
+  const int32_t n = EffectLength[SoundRushTrill];
   int32_t loudest = 0;
   for (int32_t i = n - n / 3; i < n; ++i) loudest = std::max(loudest, std::abs(rush[i] - 128));
   EXPECT_LE(loudest, 1);

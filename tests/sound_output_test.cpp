@@ -11,27 +11,27 @@ TEST_F(SoundOutputTest, ARequestedEffectIsInTheMixOfTheNextUpdate) {
   WaitAndMix(38);
   const uint32_t before = VirtualAudioLength();
   ASSERT_TRUE(SilentFrom(0));
-  PlayEffect(2);
+  PlayEffect(SoundPointsDing);
   WaitAndMix(38);
   const uint32_t mixed = VirtualAudioLength() - before;
   EXPECT_GE(mixed, 38u * 11);  // the wait's worth of output
   EXPECT_FALSE(SilentFrom(before));
-  EXPECT_LE(LargestDifference(before, ExpectedMix({2}, mixed)), 1);
+  EXPECT_LE(LargestDifference(before, ExpectedMix({SoundPointsDing}, mixed)), 1);
 }
 
 TEST_F(SoundOutputTest, SwitchingSoundOffLetsTheSoundingEffectEndAndStartsNoMore) {
   SoundAllowance = 4;
-  PlayEffect(12);
+  PlayEffect(SoundSpeedZip);
   WaitAndMix(38);
   SaveRecord.soundOn = 0;
   for (int frame = 0; frame < 12; ++frame) {
     SoundAllowance = 4;
-    PlayEffect(2);
-    PlayEffect(5);
+    PlayEffect(SoundPointsDing);
+    PlayEffect(SoundWarpRing);
     WaitAndMix(38);
   }
   // The tone plays to its end, then there is only silence.
-  ASSERT_GT(VirtualAudioLength(), static_cast<uint32_t>(EffectLength[12]) + 1000);
-  EXPECT_LE(LargestDifference(0, ExpectedMix({12}, VirtualAudioLength())), 1);
-  EXPECT_TRUE(SilentFrom(EffectLength[12]));
+  ASSERT_GT(VirtualAudioLength(), static_cast<uint32_t>(EffectLength[SoundSpeedZip]) + 1000);
+  EXPECT_LE(LargestDifference(0, ExpectedMix({SoundSpeedZip}, VirtualAudioLength())), 1);
+  EXPECT_TRUE(SilentFrom(EffectLength[SoundSpeedZip]));
 }

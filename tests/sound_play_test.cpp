@@ -32,18 +32,22 @@ using SoundStartTest = DeviceTest;
 
 TEST_F(SoundPlayTest, FiveRequestsInAFrameStartFourAndTheNextFrameFourMore) {
   SoundAllowance = 4;
-  for (int8_t id : {2, 6, 12, 0, 5}) PlayEffect(id);
+  for (int8_t id : {SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 8; ++i) WaitAndMix(38);  // 300 ms: all four have ended
   // The four sound together; the fifth (the 3.2 kHz ring) is not heard at all.
-  EXPECT_LE(LargestDifference(0, ExpectedMix({2, 6, 12, 0}, VirtualAudioLength())), 3);
+  const std::vector<uint8_t> firstFour =
+      ExpectedMix({SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck}, VirtualAudioLength());
+  EXPECT_LE(LargestDifference(0, firstFour), 3);
 
   const uint32_t next = VirtualAudioLength();
   SoundAllowance = 4;
-  for (int8_t id : {1, 6, 10, 18}) PlayEffect(id);
+  for (int8_t id : {SoundLinkChirp, SoundQuakeBwop, SoundClick, SoundGoodSting}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 0);
   for (int i = 0; i < 4; ++i) WaitAndMix(38);
-  EXPECT_LE(LargestDifference(next, ExpectedMix({1, 6, 10, 18}, VirtualAudioLength() - next)), 3);
+  const std::vector<uint8_t> nextFour =
+      ExpectedMix({SoundLinkChirp, SoundQuakeBwop, SoundClick, SoundGoodSting}, VirtualAudioLength() - next);
+  EXPECT_LE(LargestDifference(next, nextFour), 3);
   EXPECT_FALSE(SilentFrom(next));
 }
 
@@ -68,7 +72,7 @@ TEST_F(SoundPlayTest, ThePlayersVolumeScalesWhatTheDriverHandsOn) {
 TEST_F(SoundPlayTest, WithSoundOffNothingStartsAndTheAllowanceStays) {
   SaveRecord.soundOn = 0;
   SoundAllowance = 4;
-  for (int8_t id : {2, 6, 12, 0, 5}) PlayEffect(id);
+  for (int8_t id : {SoundPointsDing, SoundQuakeBwop, SoundSpeedZip, SoundBonePluck, SoundWarpRing}) PlayEffect(id);
   EXPECT_EQ(SoundAllowance, 4);
   WaitAndMix(38);
   EXPECT_GT(VirtualAudioLength(), 0u);
@@ -103,7 +107,7 @@ TEST_F(DamagedBankTest, AFailedLoadSwitchesSoundOffForGood) {
   SaveRecord.soundOn = 1;
   SoundAllowance = 4;
   ClearVirtualAudio();
-  PlayEffect(9);
+  PlayEffect(SoundFlyerCallWhoosh);
   WaitAndMix(38);
   EXPECT_TRUE(SilentFrom(0));
 }
@@ -131,7 +135,7 @@ TEST_F(SoundStartTest, WithoutADeviceTheGameStartsSilentlyAfterASecond) {
   EXPECT_EQ(SoundUnavailable, 0);
   for (int id = 0; id < SoundCount; ++id) EXPECT_NE(SoundSamples[id], nullptr) << "sound " << id;
   SoundAllowance = 4;
-  PlayEffect(2);
+  PlayEffect(SoundPointsDing);
   Sleep(38);
   UpdateSound();
   EXPECT_EQ(VirtualAudioLength(), 0u);

@@ -91,11 +91,11 @@ TEST_F(SoundSdlDiskTest, OutputNeverRunsDryAtAnyFrameDelay) {
       SoundAllowance = 4;
       const Clock::time_point now = Clock::now();
       if (now - lastCrunch >= std::chrono::milliseconds(500)) {
-        PlayEffect(15);
+        PlayEffect(SoundDeathCrunch);
         lastCrunch = now;
       }
       if (now - lastTrill >= std::chrono::milliseconds(2000)) {
-        PlayEffect(13);
+        PlayEffect(SoundRushTrill);
         lastTrill = now;
       }
       std::this_thread::sleep_until(Clock::now() + std::chrono::milliseconds(2 * wait));

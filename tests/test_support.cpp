@@ -1,3 +1,5 @@
+#include "app/temporary_folder.h"
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "test_support.h"
 
@@ -18,21 +20,12 @@
 #include "system/system.h"
 
 namespace {
-uint16_t TestBackBuffer[240 * 320];
+uint16_t TestBackBuffer[BackBufferPixels];
 }
 
 void StartFreshDevice() {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  std::memset(TestBackBuffer, 0, sizeof TestBackBuffer);
-  PlatformState.backBuffer = TestBackBuffer;
-  BackBuffer = TestBackBuffer;
-  SelectDisplayKind(DisplayColor);
-  GXOpenDisplay(nullptr, GX_FULLSCREEN);
-  const GXDisplayProperties properties = GXGetDisplayProperties();
-  PlatformState.display = DisplayInfo{properties.cBPP, properties.cbxPitch, properties.cbyPitch};
+  StartVirtualProcess(DisplayColor);
+  UseBufferAndDisplay(TestBackBuffer);
   RegisterWindowClass(nullptr);
   CreateMainWindow(nullptr, SW_SHOW);
   // Defaults, as a first start without a settings file gives them.
@@ -42,9 +35,7 @@ void StartFreshDevice() {
 }
 
 void Frame() {
-  RunFrame();
-  DrawMenuIcon();
-  PresentAndPump();
+  MainLoopFrame(WithoutFrameWait);
 }
 
 void Drain() {
@@ -63,12 +54,7 @@ void Lift() {
 }
 
 std::string MakeTempFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-test-XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
-  buffer.push_back(0);
-  const char* made = mkdtemp(buffer.data());
-  return made ? std::string(made) : std::string();
+  return MakeTemporaryFolder("test");
 }
 
 std::vector<uint8_t> SettingsFileBytes(uint8_t wait, int16_t highScore, int8_t spare) {
@@ -138,11 +124,7 @@ void ApplyScriptSteps(const std::vector<ScriptStep>& steps, uint32_t presents) {
 
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
                uint32_t* presents, const SessionHooks& hooks) {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(hooks.display);
+  StartVirtualProcess(hooks.display);
   setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
   if (hooks.prepare) hooks.prepare();
   SessionScript script = {&steps, maxPresents, &hooks};

@@ -34,8 +34,9 @@ class DeviceTest : public ::testing::Test {
 
 // Driving the game a frame at a time, as the main loop does but without
 // its wait.
-// One pass: the frame, the menu icon, the present and the drain that
-// delivers the input posted meanwhile.
+// One pass of the main loop (MainLoopFrame without the wait): the frame,
+// the menu icon, the present, the drain that delivers the input posted
+// meanwhile, and the sound's mix.
 void Frame();
 // Delivers posted stylus messages, as the previous frame's drain would.
 void Drain();

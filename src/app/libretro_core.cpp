@@ -28,12 +28,14 @@
 #include "settings/settings.h"
 #include "sound/sound.h"
 #include "system/gx.h"
+#include "system/report.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
 
-constexpr unsigned PictureWidth = 240;
-constexpr unsigned PictureHeight = 320;
+constexpr unsigned PictureWidth = ScreenWidth;
+constexpr unsigned PictureHeight = ScreenHeight;
 constexpr unsigned RunsPerSecond = 60;
 constexpr unsigned SampleRate = 11025;
 // A run's frontend time in sixtieths of a millisecond: exact for 60 runs a
@@ -66,7 +68,7 @@ void Log(retro_log_level level, const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, arguments);
   va_end(arguments);
   if (Core.log) Core.log(level, "%s\n", text);
-  else std::fprintf(stderr, "tavoni: %s\n", text);
+  else ReportFailure("%s", text);
 }
 
 PadKeyCodes CurrentKeyCodes() {

@@ -10,6 +10,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "platform/shell.h"
 #include "system/gx.h"
+#include "system/report.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ int main(int argc, char** argv) {
       std::printf("tavoni %s\n", TAVONI_VERSION);
       return 0;
     case LaunchBadUsage:
-      std::fprintf(stderr, "tavoni: %s\n", why.c_str());
+      ReportFailure("%s", why.c_str());
       std::fputs("Try 'tavoni --help' for more.\n", stderr);
       return UsageError;
     case LaunchRun:
@@ -47,7 +48,7 @@ int main(int argc, char** argv) {
   char error[256];
   const bool single = options.replayPath.empty();
   if (single && !EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
-    std::fprintf(stderr, "tavoni: %s; not checking for a copy that runs already\n", error);
+    ReportFailure("%s; not checking for a copy that runs already", error);
   }
   // A later start hands over to the running copy, and says so.
   if (single) {
@@ -61,7 +62,7 @@ int main(int argc, char** argv) {
   }
   SelectDisplayKind(options.display);
   if (!StartSdlHost(DesktopHostOptions(options), error, sizeof error)) {
-    std::fprintf(stderr, "tavoni: %s\n", error);
+    ReportFailure("%s", error);
     EndSession(1);
     return 1;
   }

@@ -1,6 +1,7 @@
 #include "app/random_input.h"
 
 #include "hosts/virtual/virtual_host.h"
+#include "platform/menu_icon.h"
 #include "system/system.h"
 
 namespace {
@@ -52,9 +53,9 @@ void StepRandomInput(RandomInputState& state) {
   if (!state.penDown) {
     if (Chance(state, 60)) {
       // Anywhere but the menu corner.
-      state.penX = Between(state, 0, 239);
-      state.penY = Between(state, 0, 319);
-      if (state.penX >= 225 && state.penY >= 305) state.penY = Between(state, 0, 304);
+      state.penX = Between(state, 0, ScreenWidth - 1);
+      state.penY = Between(state, 0, ScreenHeight - 1);
+      if (InMenuCorner(state.penX, state.penY)) state.penY = Between(state, 0, MenuCornerY - 1);
       state.penFrames = Between(state, 1, 4);
       state.penDown = 1;
       VirtualPenMove(state.penX, state.penY);
@@ -64,8 +65,8 @@ void StepRandomInput(RandomInputState& state) {
     state.penDown = 0;
     VirtualPenUp();
   } else if (Chance(state, 2)) {
-    state.penX = Between(state, 0, 239);
-    state.penY = Between(state, 0, 319);
+    state.penX = Between(state, 0, ScreenWidth - 1);
+    state.penY = Between(state, 0, ScreenHeight - 1);
     VirtualPenMove(state.penX, state.penY);
   }
 }

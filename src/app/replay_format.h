@@ -10,10 +10,11 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "settings/settings.h"
 
 constexpr uint8_t ReplayMagic[8] = {'T', 'V', 'R', 'P', '\r', '\n', 0x1A, '\n'};
 constexpr uint16_t ReplayVersion = 1;
-constexpr size_t ReplaySettingsBytes = 44;
+constexpr size_t ReplaySettingsBytes = SaveRecordBytes;
 // Magic, version, flags, the settings record.
 constexpr size_t ReplayHeaderBytes = 8 + 2 + 2 + ReplaySettingsBytes;
 // The frame count and the CRC-32.
@@ -63,7 +64,6 @@ class ReplayWriter {
   void WriteFrame(const ReplayFrame& frame);
   // Writes the trailer; false when any write failed.
   bool Finish();
-  uint32_t Frames() const { return frames_; }
 
  private:
   void Put(const uint8_t* bytes, size_t length);

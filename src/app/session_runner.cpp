@@ -12,6 +12,8 @@
 #include "app/random_input.h"
 #include "app/replay_format.h"
 #include "app/state_report.h"
+#include "app/temporary_folder.h"
+#include "app/virtual_process.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
@@ -19,6 +21,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/report.h"
 #include "system/system.h"
 
 namespace {
@@ -42,7 +45,7 @@ struct SessionRun {
 SessionRun Run;
 
 void Complain(const std::string& what) {
-  std::fprintf(stderr, "tavoni: %s\n", what.c_str());
+  ReportFailure("%s", what.c_str());
 }
 
 void OutputFailed(const std::string& what) {
@@ -129,13 +132,11 @@ bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length
 int PlaceReplaySettings() {
   std::string path = Run.options.settingsPath;
   if (path.empty()) {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-replay-XXXXXX";
-    if (!mkdtemp(pattern.data())) {
+    Run.privateFolder = MakeTemporaryFolder("replay");
+    if (Run.privateFolder.empty()) {
       Complain("cannot make a folder for the replay's settings: " + std::string(std::strerror(errno)));
       return NotWritten;
     }
-    Run.privateFolder = pattern;
     path = Run.privateFolder + "/tavoni.sav";
   }
   if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
@@ -238,11 +239,7 @@ int EndSession(int status) {
 }
 
 int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(options.display);
+  StartVirtualProcess(options.display);
   int status = BeginSession(options);
   if (status) return status;
   Run.player = player;

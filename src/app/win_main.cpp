@@ -1,10 +1,9 @@
 #include "app/win_main.h"
 
-#include <cstdio>
-
 #include "game/main_loop.h"
 #include "platform/shell.h"
 #include "system/gx.h"
+#include "system/report.h"
 
 bool StartWinMain(HINSTANCE instance, int showCommand, int* status) {
   *status = 0;
@@ -21,7 +20,7 @@ bool StartWinMain(HINSTANCE instance, int showCommand, int* status) {
   constexpr size_t BackBufferBytes = BackBufferPixels * sizeof(uint16_t);
   PlatformState.backBuffer = static_cast<uint16_t*>(LocalAlloc(LMEM_FIXED | LMEM_ZEROINIT, BackBufferBytes));
   if (!PlatformState.backBuffer) {
-    std::fprintf(stderr, "tavoni: not enough memory for the %zu-byte frame buffer\n", BackBufferBytes);
+    ReportFailure("not enough memory for the %zu-byte frame buffer", BackBufferBytes);
     *status = 1;
     return false;
   }

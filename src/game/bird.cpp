@@ -1,6 +1,7 @@
 #include "game/bird.h"
 
 #include "game/creatures.h"
+#include "game/game_variables.h"
 #include "game/main_loop.h"
 #include "game/random.h"
 #include "gfx/blitter.h"
@@ -32,16 +33,32 @@ constexpr int32_t BaseSpeed = 4;
 constexpr int32_t BirdSheetRow = 0;
 constexpr int32_t InvincibleBirdSheetRow = 160;
 
+// The bird at the start of a run: in the middle, heading right, blinking
+// for 20 frames. Power is set by the title screen; the wing beat and the
+// turn latches carry over.
+const GameVariable BirdVariableList[] = {
+    GAME_VARIABLE(PlayerX, 112),
+    GAME_VARIABLE(PlayerY, 152),
+    GAME_VARIABLE(PlayerDir, DirRight),
+    GAME_VARIABLE(PlayerDX, 0),
+    GAME_VARIABLE(PlayerDY, 0),
+    GAME_VARIABLE(PlayerAnim, KeptByNewGame),
+    GAME_VARIABLE(PlayerFrame, 0),
+    GAME_VARIABLE(TurnRightLatch, KeptByNewGame),
+    GAME_VARIABLE(TurnLeftLatch, KeptByNewGame),
+    GAME_VARIABLE(SpeedBonus, 0),
+    GAME_VARIABLE(Power, KeptByNewGame),
+    GAME_VARIABLE(HurtCooldown, 20),
+    GAME_VARIABLE(MutekiTimer, 0),
+    GAME_VARIABLE(ShakeTimer, 0),
+    GAME_VARIABLE(PlayerDead, 0),
+};
+
 }  // namespace
 
-void ResetBirdState() {
-  PlayerX = PlayerY = PlayerDir = PlayerDX = PlayerDY = 0;
-  PlayerAnim = PlayerFrame = 0;
-  TurnRightLatch = TurnLeftLatch = 0;
-  SpeedBonus = Power = HurtCooldown = MutekiTimer = 0;
-  ShakeTimer = 0;
-  PlayerDead = 0;
-}
+GameVariableList BirdVariables() { return ListOf(BirdVariableList); }
+
+void ResetBirdState() { ResetVariables(BirdVariables()); }
 
 void MovePlayer() {
   const int32_t speed = BaseSpeed + SpeedBonus;
@@ -115,6 +132,7 @@ void MovePlayer() {
   }
 }
 
+// Also counts down HurtCooldown, as step 9 of the play frame does.
 void DrawPlayer() {
   if (HurtCooldown) --HurtCooldown;
   // Shown only in even cooldown frames: the bird blinks while it is

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum PlayerDirection : int32_t {
   DirUp = 0,
   DirRight = 1,
@@ -22,10 +24,13 @@ extern int8_t TurnRightLatch;
 extern int8_t TurnLeftLatch;
 extern int32_t SpeedBonus;
 extern int32_t Power;
-extern int32_t HurtCooldown;
+extern int32_t HurtCooldown;  // frames the bird is safe (and blinks) after a hurt
 extern int32_t MutekiTimer;
 extern int8_t ShakeTimer;
 extern uint8_t PlayerDead;
+
+// HurtCooldown after the bird is hurt by a creature, a shot or the hazard.
+constexpr int32_t HurtFrames = 12;
 
 // Speed, animation, heading, turning, movement, shake and wrap.
 void MovePlayer();
@@ -33,5 +38,7 @@ void MovePlayer();
 // Counts down HurtCooldown and draws the bird (blinking while it runs).
 void DrawPlayer();
 
+// Every variable of the bird, with the value NewGame gives it.
+GameVariableList BirdVariables();
 // Puts the bird's variables back to their process-start values.
 void ResetBirdState();

@@ -1,4 +1,5 @@
-// The chain's bonus and the announcements of its length.
+#include "game/chain.h"
+
 #include <cstdio>
 
 #include "game/bird.h"
@@ -6,6 +7,14 @@
 #include "game/items.h"
 #include "game/overlays.h"
 #include "sound/sound.h"
+
+namespace {
+
+// How long "Good" and "Great" pay their bonus and make the stars flicker.
+constexpr int8_t GoodBonusFrames = 30;
+constexpr int8_t GreatBonusFrames = 60;
+
+}  // namespace
 
 void RunBonus() {
   // One point and one popup a frame at the bird, which also keeps the chain
@@ -18,19 +27,19 @@ void RunBonus() {
 
 void AnnounceLink() {
   const int32_t n = LinkCount;
-  if (n == 10) {
+  if (n == GoodChain) {
     ShowMessage("Good");
     PendingLinks += 2;
-    BonusTimer = 30;
-    StarFlickerTimer = 30;
-    PlayEffect(18);
+    BonusTimer = GoodBonusFrames;
+    StarFlickerTimer = GoodBonusFrames;
+    PlayEffect(SoundGoodSting);
     return;
   }
-  if (n == 20) {
+  if (n == LongestChain) {
     ShowMessage("Great");
-    BonusTimer = 60;
-    StarFlickerTimer = 60;
-    PlayEffect(17);
+    BonusTimer = GreatBonusFrames;
+    StarFlickerTimer = GreatBonusFrames;
+    PlayEffect(SoundGreatFanfare);
     return;
   }
   // The running count, kept quiet while a bonus is paying out.

@@ -1,10 +1,14 @@
 #include "game/creatures.h"
 
 #include "game/bird.h"
-#include "game/clamp.h"
+#include "game/chain.h"
+#include "game/contact.h"
+#include "system/clamp.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
@@ -16,6 +20,24 @@ int32_t SpotX = 0;
 int32_t SpotY = 0;
 int32_t Level = 0;
 int32_t WaveTimer = 0;
+
+namespace {
+
+// A run starts at level 6 with the wave timer at 0; the table is emptied by
+// NewGame slot by slot, and the free spot is left from the last search.
+const GameVariable CreatureVariableList[] = {
+    GAME_VARIABLE(CreatureTable, KeptByNewGame),
+    GAME_VARIABLE(SpotX, KeptByNewGame),
+    GAME_VARIABLE(SpotY, KeptByNewGame),
+    GAME_VARIABLE(Level, 6),
+    GAME_VARIABLE(WaveTimer, 0),
+};
+
+}  // namespace
+
+GameVariableList CreatureVariables() { return ListOf(CreatureVariableList); }
+
+void ResetCreatureState() { ResetVariables(CreatureVariables()); }
 
 namespace {
 
@@ -34,24 +56,13 @@ const int32_t CreatureAnimTable[4] = {0, 1, 2, 0};
 // One chance in ShotChance[kind] per frame of firing at the bird; 0 never.
 const int32_t ShotChance[15] = {0, 0, 0, 0, 0, 0, 0, 140, 125, 115, 115, 105, 105, 0, 95};
 
-constexpr int8_t HurtSound = 14;
-constexpr int8_t DestroySound = 16;
-constexpr int32_t HurtFrames = 12;
-constexpr int32_t MaxLinks = 20;
-
-bool Near(int32_t ax, int32_t ay, int32_t bx, int32_t by) {
-  const int32_t dx = ax - bx;
-  const int32_t dy = ay - by;
-  return dx > -16 && dx < 16 && dy > -16 && dy < 16;
-}
-
 bool SpotTaken(int32_t x, int32_t y) {
-  if (Near(x, y, PlayerX, PlayerY)) return true;
+  if (SpritesTouch(x, y, PlayerX, PlayerY)) return true;
   for (int i = 0; i < ItemSlots; ++i) {
-    if (ItemTable.Kind[i] && Near(x, y, ItemTable.X[i], ItemTable.Y[i])) return true;
+    if (ItemTable.Kind[i] && SpritesTouch(x, y, ItemTable.X[i], ItemTable.Y[i])) return true;
   }
   for (int i = 0; i < CreatureSlots; ++i) {
-    if (CreatureTable.Kind[i] && Near(x, y, CreatureTable.X[i], CreatureTable.Y[i])) return true;
+    if (CreatureTable.Kind[i] && SpritesTouch(x, y, CreatureTable.X[i], CreatureTable.Y[i])) return true;
   }
   return false;
 }
@@ -200,7 +211,7 @@ void DestroyCreature(int i) {
   const int32_t frame = CreatureTable.Frame[i];
   if (kind == Obstacle) PendingLinks += 1;
   SpawnDebris(x, y, CreatureSheetX(frame), CreatureSheetY(frame));
-  if (LinkCount != MaxLinks) {
+  if (LinkCount != LongestChain) {
     LinkCount += 1;
     AnnounceLink();
   }
@@ -209,7 +220,7 @@ void DestroyCreature(int i) {
   SpawnPopup(x, y, points);
   DrawScoreLine();
   CreatureTable.Kind[i] = NoCreature;
-  PlayEffect(DestroySound);
+  PlayEffect(SoundRamKnock);
 }
 
 void TouchBird(int i) {
@@ -223,7 +234,7 @@ void TouchBird(int i) {
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   } else if (Power > 0) {
     Power -= 1;
-    PlayEffect(HurtSound);
+    PlayEffect(SoundHurtZap);
     if (SpeedBonus > 0) SpeedBonus -= 1;
   }
   HurtCooldown = HurtFrames;
@@ -249,9 +260,8 @@ bool FindFreeSpot() {
 }
 
 void SpawnCreature(int32_t kind, int32_t pending) {
-  int slot = 0;
-  while (slot < CreatureSlots && CreatureTable.Kind[slot]) ++slot;
-  if (slot == CreatureSlots) return;
+  const int32_t slot = FirstFreeSlot(CreatureTable.Kind);
+  if (slot < 0) return;
 
   if (pending > Wanderer) {
     pending = RandomBelow(14) + 1;
@@ -300,7 +310,7 @@ void UpdateCreatures() {
     const int32_t chance = kind > 0 && kind <= Wanderer ? ShotChance[kind] : 0;
     if (chance && RandomBelow(chance) == 0) SpawnShot(CreatureTable.X[i], CreatureTable.Y[i]);
 
-    if (Near(CreatureTable.X[i], CreatureTable.Y[i], PlayerX, PlayerY) && HurtCooldown == 0 && !PlayerDead) {
+    if (SpritesTouch(CreatureTable.X[i], CreatureTable.Y[i], PlayerX, PlayerY) && HurtCooldown == 0 && !PlayerDead) {
       TouchBird(i);
     }
 

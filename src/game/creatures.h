@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum CreatureKind : int8_t {
   NoCreature = 0,
   Obstacle = 1,
@@ -54,6 +56,11 @@ void SpawnCreature(int32_t kind, int32_t pending);
 
 void RunCreatureSchedule();
 void UpdateCreatures();
+
+// Every variable of the creatures, with the value NewGame gives it.
+GameVariableList CreatureVariables();
+// Puts the creatures' variables back to their process-start values.
+void ResetCreatureState();
 
 // Sheet position of creature sprite frame f.
 inline int32_t CreatureSheetX(int32_t frame) { return (frame % 16) * 16; }

@@ -1,9 +1,11 @@
 #include "game/effects.h"
 
 #include "game/bird.h"
-#include "game/clamp.h"
+#include "game/game_variables.h"
+#include "system/clamp.h"
 #include "game/items.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
@@ -13,6 +15,21 @@
 ShotTableArrays ShotTable = {};
 DebrisTableArrays DebrisTable = {};
 PopupTableArrays PopupTable = {};
+
+namespace {
+
+// The three tables, which NewGame empties slot by slot.
+const GameVariable EffectVariableList[] = {
+    GAME_VARIABLE(ShotTable, KeptByNewGame),
+    GAME_VARIABLE(DebrisTable, KeptByNewGame),
+    GAME_VARIABLE(PopupTable, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList EffectVariables() { return ListOf(EffectVariableList); }
+
+void ResetEffectState() { ResetVariables(EffectVariables()); }
 
 namespace {
 
@@ -30,9 +47,8 @@ int32_t Magnitude(int32_t value) {
 }  // namespace
 
 void SpawnShot(int32_t x, int32_t y) {
-  int slot = 0;
-  while (slot < ShotSlots && ShotTable.Active[slot]) ++slot;
-  if (slot == ShotSlots) return;
+  const int32_t slot = FirstFreeSlot(ShotTable.Active);
+  if (slot < 0) return;
 
   ShotTable.Active[slot] = 1;
   int32_t ax = Magnitude(x - PlayerX);
@@ -65,9 +81,8 @@ void SpawnShot(int32_t x, int32_t y) {
 
 void SpawnDebris(int32_t x, int32_t y, int32_t sheetX, int32_t sheetY) {
   for (int fragment = 0; fragment < 8; ++fragment) {
-    int slot = 0;
-    while (slot < DebrisSlots && DebrisTable.Life[slot]) ++slot;
-    if (slot == DebrisSlots) continue;
+    const int32_t slot = FirstFreeSlot(DebrisTable.Life);
+    if (slot < 0) continue;
     // The draws in this order: life, x speed, y speed, sheet x, sheet y.
     DebrisTable.Life[slot] = static_cast<int8_t>(RandomBelow(4) + 12);
     DebrisTable.X[slot] = x + 2;
@@ -80,9 +95,8 @@ void SpawnDebris(int32_t x, int32_t y, int32_t sheetX, int32_t sheetY) {
 }
 
 void SpawnPopup(int32_t x, int32_t y, int32_t value) {
-  int slot = 0;
-  while (slot < PopupSlots && PopupTable.Life[slot]) ++slot;
-  if (slot == PopupSlots) return;
+  const int32_t slot = FirstFreeSlot(PopupTable.Life);
+  if (slot < 0) return;
   PopupTable.Life[slot] = PopupLife;
   // Wholly inside the play field, below the score line.
   PopupTable.X[slot] = Clamp(x + 4, 0, 232);
@@ -109,8 +123,8 @@ void UpdateShots() {
         DrawScoreLine();
       } else {
         if (Power > 0) Power -= 1;
-        HurtCooldown = 12;
-        PlayEffect(14);
+        HurtCooldown = HurtFrames;
+        PlayEffect(SoundHurtZap);
       }
     }
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 constexpr int ShotSlots = 16;
 constexpr int DebrisSlots = 64;
 constexpr int PopupSlots = 32;
@@ -44,3 +46,9 @@ void UpdateShots();
 void UpdateDebris();
 // Also breaks the chain (LinkCount := 0) when no popup was alive.
 void UpdatePopups();
+
+// Every variable of the shots, debris and popups, with the value NewGame
+// gives it.
+GameVariableList EffectVariables();
+// Puts them back to their process-start values.
+void ResetEffectState();

@@ -1,11 +1,13 @@
 #include "game/item_effects.h"
 
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/creatures.h"
 #include "game/effects.h"
 #include "game/items.h"
 #include "game/overlays.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "sound/sound.h"
 
 namespace {
@@ -14,13 +16,22 @@ namespace {
 // stop adding at this many instead of wrapping negative.
 constexpr int32_t MostPendingFlyers = 127;
 
+// The frames an item's effect lasts, or adds to its timer.
+constexpr int32_t LinkMutekiFrames = 17;
+constexpr int32_t WarpMutekiFrames = 12;
+constexpr int32_t MutekiItemFrames = 85;
+constexpr int32_t FlyerMutekiFrames = 8;
+constexpr int8_t QuakeFrames = 40;
+constexpr int32_t RushFrames = 100;
+constexpr int32_t FlyersPerCall = 30;
+
 void AddScoreWithPopup(int32_t slot, int32_t points) {
   Score += points;
   SpawnPopup(ItemTable.X[slot], ItemTable.Y[slot], points);
 }
 
 void PlaceTurner() {
-  const int32_t slot = FirstFreeItemSlot();
+  const int32_t slot = FirstFreeSlot(ItemTable.Kind);
   if (slot >= 0) PlaceItemInSlot(slot, Turner);
 }
 
@@ -29,17 +40,17 @@ void PickUpTurner(int32_t slot) {
   AddScoreWithPopup(slot, RushTimer ? 9 : 1);
   PlaceTurner();
   PlaceTurner();
-  PlayEffect(0);
+  PlayEffect(SoundBonePluck);
 }
 
 void PickUpLink(int32_t slot) {
-  MutekiTimer += 17;
-  if (LinkCount != 20) {
+  MutekiTimer += LinkMutekiFrames;
+  if (LinkCount != LongestChain) {
     LinkCount += 1;
     AnnounceLink();
   }
   AddScoreWithPopup(slot, LinkCount);
-  PlayEffect(1);
+  PlayEffect(SoundLinkChirp);
 }
 
 // Clears every obstacle from the field, a point and a burst for each.
@@ -51,15 +62,15 @@ void PickUpSweeper() {
     Score += 1;
     SpawnPopup(CreatureTable.X[i], CreatureTable.Y[i], 1);
   }
-  PlayEffect(4);
+  PlayEffect(SoundSweeperSwish);
 }
 
 void PickUpWarp(int32_t slot) {
-  MutekiTimer += 12;
+  MutekiTimer += WarpMutekiFrames;
   PlayerX = RandomBelow(224);
   PlayerY = RandomBelow(288) + 16;
   AddScoreWithPopup(slot, 7);
-  PlayEffect(5);
+  PlayEffect(SoundWarpRing);
 }
 
 void PickUpHazard(int32_t slot) {
@@ -70,21 +81,21 @@ void PickUpHazard(int32_t slot) {
       const int32_t dx = RandomBelow(51) - 25;
       SpawnPopup(ItemTable.X[slot] + dx, ItemTable.Y[slot] + dy, 3);
     }
-    PlayEffect(8);
+    PlayEffect(SoundSkullCrunch);
     return;
   }
   // While the bird recovers from a hurt the hazard is used up harmlessly.
   if (HurtCooldown) return;
   Power -= 2;
   if (Power < 0) Power = 0;
-  HurtCooldown = 12;
-  PlayEffect(14);
+  HurtCooldown = HurtFrames;
+  PlayEffect(SoundHurtZap);
 }
 
 void PickUpFlyerCall() {
-  const int32_t pending = PendingFlyers + 30;
+  const int32_t pending = PendingFlyers + FlyersPerCall;
   PendingFlyers = static_cast<int8_t>(pending > MostPendingFlyers ? MostPendingFlyers : pending);
-  PlayEffect(9);
+  PlayEffect(SoundFlyerCallWhoosh);
 }
 
 }  // namespace
@@ -99,16 +110,16 @@ void ApplyItemEffect(int32_t slot) {
       break;
     case FivePoints:
       AddScoreWithPopup(slot, 5);
-      PlayEffect(2);
+      PlayEffect(SoundPointsDing);
       break;
     case Gather:
       GatherActive = 1;
       ShowMessage("Gather");
-      PlayEffect(3);
+      PlayEffect(SoundGatherWhoosh);
       break;
     case TwoPoints:
       AddScoreWithPopup(slot, 2);
-      PlayEffect(2);
+      PlayEffect(SoundPointsDing);
       break;
     case Sweeper:
       PickUpSweeper();
@@ -117,14 +128,14 @@ void ApplyItemEffect(int32_t slot) {
       PickUpWarp(slot);
       break;
     case Quake:
-      ShakeTimer = 40;
+      ShakeTimer = QuakeFrames;
       AddScoreWithPopup(slot, 1);
-      PlayEffect(6);
+      PlayEffect(SoundQuakeBwop);
       break;
     case Muteki:
-      MutekiTimer += 85;
+      MutekiTimer += MutekiItemFrames;
       ShowMessage("Muteki");
-      PlayEffect(7);
+      PlayEffect(SoundMutekiSparkle);
       break;
     case Hazard:
       PickUpHazard(slot);
@@ -133,24 +144,24 @@ void ApplyItemEffect(int32_t slot) {
       PickUpFlyerCall();
       break;
     case Flyer:
-      MutekiTimer += 8;
+      MutekiTimer += FlyerMutekiFrames;
       AddScoreWithPopup(slot, 3);
-      PlayEffect(10);
+      PlayEffect(SoundClick);
       break;
     case PowerUp:
       Power += 1;
       ShowMessage("++PW");
-      PlayEffect(11);
+      PlayEffect(SoundPowerSwoop);
       break;
     case SpeedUp:
       SpeedBonus += 1;
       ShowMessage("Speed up");
-      PlayEffect(12);
+      PlayEffect(SoundSpeedZip);
       break;
     case Rush:
-      RushTimer += 100;
+      RushTimer += RushFrames;
       AddScoreWithPopup(slot, 10);
-      PlayEffect(13);
+      PlayEffect(SoundRushTrill);
       break;
     default:
       break;

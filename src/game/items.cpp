@@ -1,9 +1,12 @@
 #include "game/items.h"
 
 #include "game/bird.h"
+#include "game/contact.h"
 #include "game/creatures.h"
+#include "game/game_variables.h"
 #include "game/item_effects.h"
 #include "game/random.h"
+#include "game/slots.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 
@@ -21,6 +24,31 @@ uint8_t LinkSeen = 0;
 
 namespace {
 
+// A run starts with a wave of eight links on its way and nothing else
+// pending. The score is set by the title screen; the chain falls to 0 in
+// the first play frame, when no popup is alive.
+const GameVariable ItemVariableList[] = {
+    GAME_VARIABLE(ItemTable, KeptByNewGame),
+    GAME_VARIABLE(Score, KeptByNewGame),
+    GAME_VARIABLE(LinkCount, KeptByNewGame),
+    GAME_VARIABLE(PendingLinks, 8),
+    GAME_VARIABLE(NoLinkFrames, 0),
+    GAME_VARIABLE(LinkPicture, 0),
+    GAME_VARIABLE(GatherActive, 0),
+    GAME_VARIABLE(PendingFlyers, 0),
+    GAME_VARIABLE(RushTimer, 0),
+    GAME_VARIABLE(BonusTimer, 0),
+    GAME_VARIABLE(LinkSeen, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList ItemVariables() { return ListOf(ItemVariableList); }
+
+void ResetItemState() { ResetVariables(ItemVariables()); }
+
+namespace {
+
 constexpr int32_t ItemSheetY = 16;
 constexpr int32_t LinkSheetY = 176;
 constexpr int32_t GatherColumn = 112;
@@ -32,20 +60,7 @@ void DrawItem(int32_t slot) {
   BlitRect(BackBuffer, ItemTable.X[slot], ItemTable.Y[slot], 16, 16, SpriteSheet, sheetX, sheetY, 0);
 }
 
-bool Touches(int32_t x, int32_t y) {
-  const int32_t dx = x - PlayerX;
-  const int32_t dy = y - PlayerY;
-  return dx > -16 && dx < 16 && dy > -16 && dy < 16;
-}
-
 }  // namespace
-
-int32_t FirstFreeItemSlot() {
-  for (int32_t i = 0; i < ItemSlots; ++i) {
-    if (ItemTable.Kind[i] == NoItem) return i;
-  }
-  return -1;
-}
 
 bool PlaceItemInSlot(int32_t slot, int8_t kind) {
   // The slot is taken before the search, as the search looks at the items
@@ -64,19 +79,19 @@ void SpawnItems() {
   // The links of a wave arrive one per frame; one that finds no room is lost.
   if (PendingLinks) {
     PendingLinks -= 1;
-    const int32_t slot = FirstFreeItemSlot();
+    const int32_t slot = FirstFreeSlot(ItemTable.Kind);
     if (slot >= 0 && PlaceItemInSlot(slot, Link)) NoLinkFrames = 0;
   }
 
   if (RandomBelow(60) == 0) {
-    const int32_t slot = FirstFreeItemSlot();
+    const int32_t slot = FirstFreeSlot(ItemTable.Kind);
     if (slot >= 0) PlaceItemInSlot(slot, static_cast<int8_t>(RandomBelow(15) + 1));
   }
 
   // A flyer enters at the left edge at any height; it waits while the table
   // is full.
   if (PendingFlyers && RandomBelow(3) == 0) {
-    const int32_t slot = FirstFreeItemSlot();
+    const int32_t slot = FirstFreeSlot(ItemTable.Kind);
     if (slot >= 0) {
       ItemTable.Kind[slot] = Flyer;
       ItemTable.X[slot] = -16;
@@ -106,7 +121,7 @@ void UpdateItems() {
 
     // Tested against the bird as it stands now: a warp earlier in this pass
     // has already moved it.
-    if (!PlayerDead && Touches(ItemTable.X[i], ItemTable.Y[i])) {
+    if (!PlayerDead && SpritesTouch(ItemTable.X[i], ItemTable.Y[i], PlayerX, PlayerY)) {
       ApplyItemEffect(i);
       ItemTable.Kind[i] = NoItem;
       continue;
@@ -114,7 +129,7 @@ void UpdateItems() {
 
     if (kind == Turner && RushTimer) {
       ItemTable.Y[i] += 8;
-      if (ItemTable.Y[i] > 320) {
+      if (ItemTable.Y[i] > ScreenHeight) {
         ItemTable.Kind[i] = NoItem;
         continue;
       }

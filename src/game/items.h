@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum ItemKind : int8_t {
   NoItem = 0,
   Turner = 1,
@@ -46,5 +48,12 @@ extern uint8_t LinkSeen;      // a link item was in the table in this frame's Up
 void SpawnItems();
 void UpdateItems();
 void CheckLinkWave();
-void RunBonus();
-void AnnounceLink();
+
+// Every variable of the items and the chain, with the value NewGame gives it.
+GameVariableList ItemVariables();
+// Puts the items' variables back to their process-start values.
+void ResetItemState();
+
+// Puts an item of the kind into the free slot at a free spot. When no free
+// spot is found the slot stays free and false is returned.
+bool PlaceItemInSlot(int32_t slot, int8_t kind);

@@ -1,10 +1,10 @@
 #include "game/main_loop.h"
 
-#include <cstring>
-
 #include "game/bird.h"
+#include "game/chain.h"
 #include "game/creatures.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/new_game.h"
 #include "game/overlays.h"
@@ -13,6 +13,7 @@
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
+#include "platform/menu_icon.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -28,17 +29,28 @@ uint8_t ButtonLatch = 0;
 uint8_t AnyButton = 0;
 uint8_t KeyPressed[KeyCount] = {};
 
-void ResetMainLoopState() {
-  GameState = Title;
-  StylusPhase = Idle;
-  StylusTap = 0;
-  StylusX = 0;
-  StylusY = 0;
-  MenuReturnState = Title;
-  ButtonLatch = 0;
-  AnyButton = 0;
-  std::memset(KeyPressed, 0, sizeof KeyPressed);
-}
+namespace {
+
+// A run starts with the buttons latched, so that the press that started it
+// must be let go first. NewGame sets GameState itself, as its last step.
+const GameVariable MainLoopVariableList[] = {
+    GAME_VARIABLE(GameState, KeptByNewGame),
+    GAME_VARIABLE(StylusPhase, KeptByNewGame),
+    GAME_VARIABLE(StylusTap, KeptByNewGame),
+    GAME_VARIABLE(StylusX, KeptByNewGame),
+    GAME_VARIABLE(StylusY, KeptByNewGame),
+    GAME_VARIABLE(MenuReturnState, KeptByNewGame),
+    GAME_VARIABLE(ButtonLatch, 1),
+    GAME_VARIABLE(AnyButton, KeptByNewGame),
+    GAME_VARIABLE(KeyPressed, KeptByNewGame),
+};
+
+}  // namespace
+
+GameVariableList MainLoopVariables() { return ListOf(MainLoopVariableList); }
+
+// Title and Idle are 0.
+void ResetMainLoopState() { ResetVariables(MainLoopVariables()); }
 
 namespace {
 
@@ -71,7 +83,7 @@ void TrackStylus() {
     StylusPhase = Held;
     const int32_t x = GetPenDownX();
     const int32_t y = GetPenDownY();
-    if (x >= 225 && y >= 305) {
+    if (InMenuCorner(x, y)) {
       if (GameState == Menu) {
         GameState = MenuReturnState;
       } else {
@@ -100,7 +112,7 @@ void WaitForFrameTime() {
 }  // namespace
 
 void DrawMenuIcon() {
-  BlitRect(BackBuffer, 224, 304, 16, 16, SpriteSheet, MenuIconSheetX, MenuIconSheetY, 1);
+  BlitRect(BackBuffer, MenuIconX, MenuIconY, MenuIconSize, MenuIconSize, SpriteSheet, MenuIconSheetX, MenuIconSheetY, 1);
 }
 
 void RunFrame() {
@@ -132,7 +144,7 @@ void RunFrame() {
 }
 
 void PlayFrame() {
-  FillRectBlack(BackBuffer, 0, 16, 240, 304);
+  FillRectBlack(BackBuffer, 0, ScoreLineHeight, ScreenWidth, ScreenHeight - ScoreLineHeight);
   if (RushTimer) --RushTimer;
   if (StarFlickerTimer) --StarFlickerTimer;
   UpdateStars();

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "game/game_variables.h"
+
 enum GameStateValue : uint8_t {
   Title = 0,
   Playing = 1,
@@ -77,5 +79,7 @@ void PlayFrame();
 // Draws the menu icon in the lower right corner, on top of every frame.
 void DrawMenuIcon();
 
+// Every variable of the main loop, with the value NewGame gives it.
+GameVariableList MainLoopVariables();
 // Puts every variable of this module back to its process-start value.
 void ResetMainLoopState();

@@ -3,6 +3,7 @@
 #include "game/bird.h"
 #include "game/creatures.h"
 #include "game/effects.h"
+#include "game/game_reset.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/overlays.h"
@@ -25,29 +26,8 @@ void NewGame() {
   SpawnCreature(Obstacle, 0);
   SpawnCreature(Obstacle, 0);
 
-  RushTimer = 0;
-  BonusTimer = 0;
-  SpeedBonus = 0;
-  ShakeTimer = 0;
-  PendingFlyers = 0;
-  StarFlickerTimer = 0;
-  PlayerFrame = 0;
-  GatherActive = 0;
-  PendingLinks = 8;
-  PlayerX = 112;
-  PlayerY = 152;
-  PlayerDX = 0;
-  PlayerDY = 0;
-  PlayerDir = DirRight;
-  ButtonLatch = 1;
-  MessageTimer = 0;
-  LinkPicture = 0;
-  Level = 6;
-  WaveTimer = 0;
-  HurtCooldown = 20;
-  MutekiTimer = 0;
-  PlayerDead = 0;
-  NoLinkFrames = 0;
+  // Each module's run variables, as its list gives them.
+  for (int module = 0; module < GameModuleCount; ++module) StartRunVariables(GameModuleVariables(module));
 
   GameState = Playing;
   DrawScoreLine();

@@ -1,14 +1,15 @@
 #include "game/overlays.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/bird.h"
-#include "game/clamp.h"
+#include "system/clamp.h"
 #include "game/effects.h"
+#include "game/game_variables.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
@@ -22,6 +23,22 @@ int8_t MessageTimer = 0;
 
 namespace {
 
+// A run starts with steady stars (NewGame places them) and no message.
+const GameVariable OverlayVariableList[] = {
+    GAME_VARIABLE(StarField, KeptByNewGame),
+    GAME_VARIABLE(StarFlickerTimer, 0),
+    GAME_VARIABLE(MessageText, KeptByNewGame),
+    GAME_VARIABLE(MessageTimer, 0),
+};
+
+}  // namespace
+
+GameVariableList OverlayVariables() { return ListOf(OverlayVariableList); }
+
+void ResetOverlayState() { ResetVariables(OverlayVariables()); }
+
+namespace {
+
 constexpr int32_t StarSheetY = 64;
 constexpr int32_t BarSheetX = 32;
 constexpr int32_t BarSheetY = 64;
@@ -30,10 +47,6 @@ constexpr int32_t BarHeight = 4;
 constexpr int32_t MostMutekiFrames = 240;
 constexpr int32_t MostHighScore = 32767;
 
-void DrawCentred(int32_t row, const char* text) {
-  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(text))), row, text);
-}
-
 }  // namespace
 
 void UpdateStars() {
@@ -41,7 +54,7 @@ void UpdateStars() {
     if (RushTimer) {
       // Streaming down; back in at the top of the play field.
       StarField.Y[i] += 5;
-      if (StarField.Y[i] > 320) StarField.Y[i] = 16;
+      if (StarField.Y[i] > ScreenHeight) StarField.Y[i] = ScoreLineHeight;
     } else if (ShakeTimer) {
       StarField.X[i] = Clamp(StarField.X[i] + RandomBelow(5) - 2, 0, 235);
       StarField.Y[i] = Clamp(StarField.Y[i] + RandomBelow(5) - 2, 16, 315);
@@ -53,6 +66,7 @@ void UpdateStars() {
   }
 }
 
+// Also counts down MutekiTimer (and caps it at the bar's longest).
 void DrawMutekiBar() {
   if (!MutekiTimer) return;
   // Several pick-ups in a row cannot store more than the bar can show.
@@ -73,9 +87,10 @@ void CheckDeath() {
   GameState = GameOver;
   ButtonLatch = 1;
   SpawnDebris(PlayerX, PlayerY, 0, 0);  // the bird's first sprite frame
-  PlayEffect(15);
+  PlayEffect(SoundDeathCrunch);
 }
 
+// Also raises the high score to the run's score.
 void DrawGameOver() {
   // Runs in every GameOver frame, so points that arrive after the death
   // still count. The record holds 16 bits: a larger score is kept as the
@@ -84,9 +99,7 @@ void DrawGameOver() {
     SaveRecord.highScore = static_cast<int16_t>(Score > MostHighScore ? MostHighScore : Score);
   }
   DrawSheetText(4, 11, "Game Over");
-  char line[32];
-  std::snprintf(line, sizeof line, "HS-%d0", SaveRecord.highScore);
-  DrawCentred(13, line);
+  DrawHighScore(13);
 }
 
 void ShowMessage(const char* text) {
@@ -94,8 +107,9 @@ void ShowMessage(const char* text) {
   MessageTimer = 8;
 }
 
+// Also counts down MessageTimer.
 void DrawMessage() {
   if (!MessageTimer) return;
   MessageTimer -= 1;
-  DrawCentred(12, MessageText);
+  DrawCentredText(12, MessageText);
 }

@@ -10,3 +10,7 @@ int32_t RandomNext() {
 int32_t RandomBelow(int32_t n) {
   return RandomNext() % n;
 }
+
+void ResetRandom() {
+  RandomState = 1;
+}

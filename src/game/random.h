@@ -12,3 +12,6 @@ int32_t RandomNext();
 
 // Next value modulo n (n > 0), so 0..n-1.
 int32_t RandomBelow(int32_t n);
+
+// Puts the generator back to its process-start state.
+void ResetRandom();

@@ -1,12 +1,12 @@
 #include "game/screens.h"
 
 #include <cstdio>
-#include <cstring>
 
 #include "game/bird.h"
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "game/random.h"
+#include "game/score_line.h"
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
@@ -20,14 +20,29 @@ namespace {
 constexpr int32_t LogoSheetX = 193;
 constexpr int32_t LogoSheetY = 145;
 
+// The menu's rows (text rows of 13 pixels from y = 2) and what they do.
+constexpr int32_t ResetRow = 2;
+constexpr int32_t SoundRow = 3;
+constexpr int32_t WaitRow = 4;
+constexpr int32_t QuitRow = 5;
+constexpr int32_t LastHighlightRow = 7;  // rows 6 and 7 hold no text but light up
+constexpr int32_t FirstCloseRow = 9;     // from here down a touch closes the menu
+
+// Only the band x = 66..168 reacts; on the Wait row the cells of "--Wa"
+// (x < WaitRaiseX) lower the wait and the rest raises it.
+constexpr int32_t MenuBandLeft = 65;
+constexpr int32_t MenuBandRight = 169;
+constexpr int32_t WaitRaiseX = 117;
+constexpr uint8_t ShortestWait = 1;
+constexpr uint8_t LongestWait = 30;
+
 }  // namespace
 
+// Also resets the state: one random value drawn, GameState Title, Score 0, Power 3.
 void ShowTitleScreen() {
   FillRectBlack(BackBuffer, 0, 0, ScreenWidth, ScreenHeight);
   RandomNext();
-  char line[32];
-  std::snprintf(line, sizeof line, "HS-%d0", SaveRecord.highScore);
-  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(line))), 0, line);
+  DrawHighScore(0);
   BlitRect(BackBuffer, 94, 48, 61, 27, SpriteSheet, LogoSheetX, LogoSheetY, 1);
   DrawSheetText(4, 12, "Push Button");
   DrawSheetText(5, 21, CreditLine);
@@ -40,42 +55,42 @@ void MenuStep() {
   FillRectBlack(BackBuffer, 0, 0, ScreenWidth, ScreenHeight);
   char line[32];
   DrawSheetText(7, 0, "Menu");
-  DrawSheetText(5, 2, "Reset");
-  DrawSheetText(5, 3, SaveRecord.soundOn ? "Sound:on" : "Sound:off");
+  DrawSheetText(5, ResetRow, "Reset");
+  DrawSheetText(5, SoundRow, SaveRecord.soundOn ? "Sound:on" : "Sound:off");
   std::snprintf(line, sizeof line, "--Wait++ %2d", static_cast<int>(SaveRecord.wait));
-  DrawSheetText(5, 4, line);
-  DrawSheetText(5, 5, "Quit");
+  DrawSheetText(5, WaitRow, line);
+  DrawSheetText(5, QuitRow, "Quit");
 
   if (StylusTap == 0 && StylusPhase != Released) return;
   const int32_t x = StylusX;
-  if (x <= 65 || x >= 169) return;
+  if (x <= MenuBandLeft || x >= MenuBandRight) return;
   const int32_t row = (StylusY - 2) / 13;
   if (StylusPhase == Held) {
-    if (row >= 2 && row <= 7) TintRect(0, 13 * row + 2, ScreenWidth, 13, HighlightPink);
+    if (row >= ResetRow && row <= LastHighlightRow) TintRect(0, 13 * row + 2, ScreenWidth, 13, HighlightPink);
     return;
   }
   if (StylusPhase != Released) return;
 
   StylusTap = 0;
   switch (row) {
-    case 2:
+    case ResetRow:
       ShowTitleScreen();
       break;
-    case 3:
+    case SoundRow:
       if (!SoundUnavailable) SaveRecord.soundOn = SaveRecord.soundOn ? 0 : 1;
       break;
-    case 4:
-      if (x < 117) {
-        if (SaveRecord.wait != 1) --SaveRecord.wait;
+    case WaitRow:
+      if (x < WaitRaiseX) {
+        if (SaveRecord.wait != ShortestWait) --SaveRecord.wait;
       } else {
-        if (SaveRecord.wait != 30) ++SaveRecord.wait;
+        if (SaveRecord.wait != LongestWait) ++SaveRecord.wait;
       }
       break;
-    case 5:
+    case QuitRow:
       GameState = Quit;
       break;
     default:
-      if (row >= 9) GameState = MenuReturnState;
+      if (row >= FirstCloseRow) GameState = MenuReturnState;
       break;
   }
 }

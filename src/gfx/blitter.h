@@ -4,8 +4,7 @@
 
 #include <cstdint>
 
-constexpr int32_t ScreenWidth = 240;
-constexpr int32_t ScreenHeight = 320;
+#include "system/screen.h"
 
 // The frame everything is drawn into: 240 x 320 RGB565 pixels without a
 // header. Start-up sets it once from GetBackBuffer. The drawing operations

@@ -1,5 +1,7 @@
 #include "gfx/text.h"
 
+#include <cstring>
+
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 
@@ -23,4 +25,8 @@ int32_t CentredColumn(uint32_t length) {
   // A text longer than the 18 columns of the screen would land far off to the
   // right; such texts start at the left edge instead and are cut at the right.
   return column > 9 ? 0 : static_cast<int32_t>(column);
+}
+
+void DrawCentredText(int32_t row, const char* text) {
+  DrawSheetText(CentredColumn(static_cast<uint32_t>(std::strlen(text))), row, text);
 }

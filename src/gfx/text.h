@@ -13,3 +13,6 @@ void DrawSheetTextAt(uint16_t* destination, int32_t x, int32_t y, const char* te
 // the difference taken as an unsigned 32-bit number before the halving. A
 // text longer than 18 characters starts at column 0.
 int32_t CentredColumn(uint32_t length);
+
+// Draws text on the row, at its centred column.
+void DrawCentredText(int32_t row, const char* text);

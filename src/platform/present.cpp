@@ -4,8 +4,12 @@
 
 #include "platform/shell.h"
 #include "system/gx.h"
+#include "system/screen.h"
 
 namespace {
+
+// Bytes of one row of the BackBuffer.
+constexpr int32_t FrameRowBytes = ScreenWidth * 2;
 
 // One 32-bit store, its lowest byte first in memory whatever the processor.
 void StoreLittleEndian32(uint8_t* out, uint32_t value) {
@@ -23,13 +27,13 @@ void StoreLittleEndian32(uint8_t* out, uint32_t value) {
 bool ColumnsApart(int64_t xPitch, int64_t yPitch) {
   const int64_t x = xPitch < 0 ? -xPitch : xPitch;
   const int64_t y = yPitch < 0 ? -yPitch : yPitch;
-  return y >= 2 && x >= 320 * y;
+  return y >= 2 && x >= ScreenHeight * y;
 }
 
 bool RowsApart(int64_t xPitch, int64_t yPitch) {
   const int64_t x = xPitch < 0 ? -xPitch : xPitch;
   const int64_t y = yPitch < 0 ? -yPitch : yPitch;
-  return x >= 2 && y >= 240 * x;
+  return x >= 2 && y >= ScreenWidth * x;
 }
 
 // A display whose memory runs down the columns: the frame is turned in
@@ -37,29 +41,29 @@ bool RowsApart(int64_t xPitch, int64_t yPitch) {
 // side instead of one row's stores landing a column apart each.
 void PresentColumns(uint8_t* __restrict rowStart, const uint16_t* __restrict frame, int32_t xPitch, int32_t yPitch) {
   constexpr int32_t Block = 16;
-  static_assert(320 % Block == 0, "whole blocks of rows");
-  for (int32_t y0 = 0; y0 < 320; y0 += Block) {
+  static_assert(ScreenHeight % Block == 0, "whole blocks of rows");
+  for (int32_t y0 = 0; y0 < ScreenHeight; y0 += Block) {
     uint8_t* blockStart = rowStart + static_cast<ptrdiff_t>(y0) * yPitch;
-    const uint16_t* blockFrame = frame + 240 * y0;
-    for (int32_t x = 0; x < 240; ++x) {
+    const uint16_t* blockFrame = frame + ScreenWidth * y0;
+    for (int32_t x = 0; x < ScreenWidth; ++x) {
       uint8_t* out = blockStart + static_cast<ptrdiff_t>(x) * xPitch;
       const uint16_t* in = blockFrame + x;
       for (int32_t j = 0; j < Block; ++j) {
         std::memcpy(out, in, 2);
         out += yPitch;
-        in += 240;
+        in += ScreenWidth;
       }
     }
   }
 }
 
 void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPitch) {
-  if (xPitch == 2 && yPitch == 480) {
-    std::memcpy(base, frame, 240 * 320 * 2);
+  if (xPitch == 2 && yPitch == FrameRowBytes) {
+    std::memcpy(base, frame, ScreenWidth * ScreenHeight * 2);
     return;
   }
   if (xPitch == 2 && yPitch == 512) {
-    for (int32_t y = 0; y < 320; ++y) std::memcpy(base + 512 * y, frame + 240 * y, 480);
+    for (int32_t y = 0; y < ScreenHeight; ++y) std::memcpy(base + 512 * y, frame + ScreenWidth * y, FrameRowBytes);
     return;
   }
   // Any other layout, one pixel at a time; the pitches are rounded down to
@@ -76,14 +80,16 @@ void Present16(uint8_t* base, const uint16_t* frame, int32_t xPitch, int32_t yPi
     return;
   }
   if (xPitch == 2 && RowsApart(xPitch, yPitch)) {
-    for (int32_t y = 0; y < 320; ++y) std::memcpy(rowStart + static_cast<ptrdiff_t>(y) * yPitch, frame + 240 * y, 480);
+    for (int32_t y = 0; y < ScreenHeight; ++y) {
+      std::memcpy(rowStart + static_cast<ptrdiff_t>(y) * yPitch, frame + ScreenWidth * y, FrameRowBytes);
+    }
     return;
   }
   // Otherwise pixel by pixel, rows in order and pixels in order, so that of
   // two pixels that meet the later one shows.
-  for (int32_t y = 0; y < 320; ++y) {
+  for (int32_t y = 0; y < ScreenHeight; ++y) {
     uint8_t* out = rowStart;
-    for (int32_t x = 0; x < 240; ++x) {
+    for (int32_t x = 0; x < ScreenWidth; ++x) {
       std::memcpy(out, frame++, 2);
       out += xPitch;
     }
@@ -101,12 +107,12 @@ uint32_t Grey4(uint32_t pixel) {
 // rows that they take next lie side by side in the frame.
 void Present4(uint8_t* __restrict base, const uint16_t* __restrict frame) {
   constexpr int32_t Block = 16;
-  static_assert(240 % Block == 0, "whole blocks of lines");
-  for (int32_t line0 = 0; line0 < 240; line0 += Block) {
+  static_assert(ScreenWidth % Block == 0, "whole blocks of lines");
+  for (int32_t line0 = 0; line0 < ScreenWidth; line0 += Block) {
     uint8_t* lines = base + 160 * line0;
     for (int32_t j = 0; j < 160; ++j) {
-      const uint16_t* high = frame + 240 * (319 - 2 * j) + line0;
-      const uint16_t* low = high - 240;
+      const uint16_t* high = frame + ScreenWidth * (ScreenHeight - 1 - 2 * j) + line0;
+      const uint16_t* low = high - ScreenWidth;
       for (int32_t k = 0; k < Block; ++k) {
         lines[160 * k + j] = static_cast<uint8_t>(Grey4(high[k]) << 4 | Grey4(low[k]));
       }
@@ -128,7 +134,7 @@ uint32_t Grey2Byte(const uint16_t* pixels) {
 void Present2(uint8_t* __restrict base, const uint16_t* __restrict frame, int32_t yPitch) {
   const int32_t stride = 60 + 4 * ((yPitch - 60) >> 2);
   uint8_t* row = base;
-  for (int32_t y = 0; y < 320; ++y) {
+  for (int32_t y = 0; y < ScreenHeight; ++y) {
     uint8_t* out = row;
     for (int32_t word = 0; word < 15; ++word) {
       const uint32_t packed = Grey2Byte(frame) | Grey2Byte(frame + 4) << 8 | Grey2Byte(frame + 8) << 16 |

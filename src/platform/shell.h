@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "system/screen.h"
 #include "system/system.h"
 
 struct PenState {
@@ -31,7 +32,7 @@ struct PlatformStateRecord {
 
 extern PlatformStateRecord PlatformState;
 
-constexpr int32_t BackBufferPixels = 240 * 320;
+constexpr int32_t BackBufferPixels = ScreenWidth * ScreenHeight;
 // The amount by which the full-screen step moves the window up; stylus
 // positions arrive offset by it.
 constexpr int32_t TaskBarHeight = 26;
@@ -67,6 +68,11 @@ uint8_t IsQuitRequested();
 void PresentFrame();
 
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Posts a stylus message (WM_LBUTTONDOWN, WM_MOUSEMOVE, WM_LBUTTONUP) to the
+// main window as the touch screen does: (x, y) in BackBuffer pixels, y
+// offset by the task bar's height. The hosts deliver their touches so.
+void PostPen(UINT message, int32_t x, int32_t y);
 
 // The full-screen step: false takes the screen, true gives it back.
 void SetTaskBarVisible(bool visible);

@@ -9,6 +9,12 @@ int32_t PenY(LPARAM lParam) { return static_cast<int32_t>(HIWORD(lParam)) - Task
 
 }  // namespace
 
+void PostPen(UINT message, int32_t x, int32_t y) {
+  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
+  PostMessage(FindWindow(WindowClassName, nullptr), message, buttons,
+              MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
+}
+
 LRESULT WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
     case WM_CREATE:

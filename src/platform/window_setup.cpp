@@ -20,7 +20,7 @@ int CreateMainWindow(HINSTANCE instance, int showCommand) {
   // WM_CREATE arrives inside this call, while PlatformState.window is still
   // empty.
   HWND window = CreateWindowEx(0, WindowClassName, WindowClassName, WS_POPUP, CW_USEDEFAULT, CW_USEDEFAULT,
-                               240, 320, nullptr, nullptr, instance, nullptr);
+                               ScreenWidth, ScreenHeight, nullptr, nullptr, instance, nullptr);
   PlatformState.window = window;
   if (!window) return 0;
   ShowWindow(window, showCommand);

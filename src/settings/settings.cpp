@@ -11,7 +11,6 @@ char SettingsPath[4096] = {};
 
 namespace {
 
-
 // Creates every missing folder above path's last component.
 void CreateParentFolders(const char* path) {
   char folder[sizeof SettingsPath];
@@ -25,6 +24,11 @@ void CreateParentFolders(const char* path) {
 }
 
 }  // namespace
+
+void ResetSettings() {
+  std::memset(&SaveRecord, 0, sizeof SaveRecord);
+  std::memset(SettingsPath, 0, sizeof SettingsPath);
+}
 
 void ApplyDefaultSettings(SaveRecordLayout& record) {
   record.wait = DefaultWait;

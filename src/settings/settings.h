@@ -71,6 +71,9 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
 // LoadSettings, kept for SaveSettings.
 extern char SettingsPath[4096];
 
+// Empties the record and the path, as at process start.
+void ResetSettings();
+
 // Reads the file once at start-up; a missing, short or damaged file gives
 // the defaults.
 void LoadSettings();

@@ -24,3 +24,8 @@ void PlayEffect(int8_t n) {
 void UpdateSound() {
   MikMod_Update();
 }
+
+void ResetSoundRules() {
+  SoundAllowance = 0;
+  SoundUnavailable = 0;
+}

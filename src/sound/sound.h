@@ -8,6 +8,30 @@ struct SAMPLE;  // the library's sample record
 
 constexpr int SoundCount = 19;
 
+// The effects by sound id, each named after its description in
+// assets/sounds/ (NN-name.txt), with the event that plays it.
+enum SoundId : int8_t {
+  SoundBonePluck = 0,        // item kind 1 (turner) collected
+  SoundLinkChirp = 1,        // a link item collected
+  SoundPointsDing = 2,       // a points item (kind 3 or 5) collected
+  SoundGatherWhoosh = 3,     // the "Gather" item collected
+  SoundSweeperSwish = 4,     // the sweeper (kind 6) collected
+  SoundWarpRing = 5,         // the warp item collected
+  SoundQuakeBwop = 6,        // the quake item collected
+  SoundMutekiSparkle = 7,    // the "Muteki" item collected
+  SoundSkullCrunch = 8,      // the hazard item collected while invincible
+  SoundFlyerCallWhoosh = 9,  // the flyer call (kind 11) collected
+  SoundClick = 10,           // a flyer item collected
+  SoundPowerSwoop = 11,      // the "++PW" item collected
+  SoundSpeedZip = 12,        // the "Speed up" item collected
+  SoundRushTrill = 13,       // the rush item (kind 15) collected
+  SoundHurtZap = 14,         // the bird is hurt
+  SoundDeathCrunch = 15,     // the bird is destroyed
+  SoundRamKnock = 16,        // a creature rammed while invincible
+  SoundGreatFanfare = 17,    // the chain reaches 20 links ("Great")
+  SoundGoodSting = 18,       // the chain reaches 10 links ("Good")
+};
+
 extern int8_t SoundAllowance;     // effects that may still start in this frame
 extern uint8_t SoundUnavailable;  // set when an effect failed to load
 
@@ -26,7 +50,7 @@ void StartSound();
 // Loads the 19 effects of the bank; a failure switches sound off for good.
 void LoadSoundBank();
 
-// Starts effect n (0..18), subject to the sound switch and the allowance.
+// Starts effect n (a SoundId), subject to the sound switch and the allowance.
 void PlayEffect(int8_t n);
 
 // Frees the effects and shuts the library down.
@@ -34,3 +58,7 @@ void StopSound();
 
 // The library's mixing step, once a pass of the main loop.
 void UpdateSound();
+
+// Puts the allowance and the sound unavailable flag back to their
+// process-start values; the library and its samples have their own life.
+void ResetSoundRules();

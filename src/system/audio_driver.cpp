@@ -50,31 +50,29 @@ int DriverReset() {
   return VC_Init();
 }
 
-// Mixes what the sink asks for; with nothing playing, that is silence.
-void DriverUpdate() {
+// Gives the sink as many bytes as it asks for, a piece at a time, from the
+// library's software mixer.
+void FeedSink(ULONG (*produce)(SBYTE* buffer, ULONG bytes)) {
   if (!OpenSink) return;
   uint32_t wanted = OpenSink->wanted();
   while (wanted > 0) {
     const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
-    const ULONG mixed = VC_WriteBytes(MixBuffer, piece);
-    if (mixed == 0) break;
-    ApplyVolume(reinterpret_cast<uint8_t*>(MixBuffer), static_cast<uint32_t>(mixed));
-    OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(mixed));
-    wanted -= mixed < wanted ? static_cast<uint32_t>(mixed) : wanted;
+    const ULONG made = produce(MixBuffer, piece);
+    if (made == 0) break;
+    ApplyVolume(reinterpret_cast<uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
+    OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
+    wanted -= made < wanted ? static_cast<uint32_t>(made) : wanted;
   }
+}
+
+// Mixes what the sink asks for; with nothing playing, that is silence.
+void DriverUpdate() {
+  FeedSink(VC_WriteBytes);
 }
 
 // The output keeps flowing while the library holds the player back.
 void DriverPause() {
-  if (!OpenSink) return;
-  uint32_t wanted = OpenSink->wanted();
-  while (wanted > 0) {
-    const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
-    const ULONG silent = VC_SilenceBytes(MixBuffer, piece);
-    if (silent == 0) break;
-    OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(silent));
-    wanted -= silent < wanted ? static_cast<uint32_t>(silent) : wanted;
-  }
+  FeedSink(VC_SilenceBytes);
 }
 
 MDRIVER TavoniDriver = {

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "system/host.h"
+#include "system/screen.h"
 
 namespace {
 
@@ -16,17 +17,18 @@ struct KindGeometry {
 };
 
 constexpr KindGeometry Geometry[DisplayKindCount] = {
-    {"color", 16, 2, 480, 480 * 320, 0},
-    {"color512", 16, 2, 512, 512 * 320, 0},
+    {"color", 16, 2, 2 * ScreenWidth, 2 * ScreenWidth * ScreenHeight, 0},
+    {"color512", 16, 2, 512, 512 * ScreenHeight, 0},
     // Landscape order: pixel (x, y) at base - 640 x + 2 y, so pixel (0, 0)
     // lies in the last of the 240 rows of 640 bytes.
-    {"landscape", 16, -640, 2, 640 * 240, 640 * 239},
-    {"gray4", 4, 0, 0, 160 * 240, 0},
-    {"gray2", 2, 0, 60, 60 * 320, 0},
-    {"mono8", 8, 1, 240, 240 * 320, 0},
+    {"landscape", 16, -2 * ScreenHeight, 2, 2 * ScreenHeight * ScreenWidth, 2 * ScreenHeight * (ScreenWidth - 1)},
+    {"gray4", 4, 0, 0, ScreenHeight / 2 * ScreenWidth, 0},
+    {"gray2", 2, 0, ScreenWidth / 4, ScreenWidth / 4 * ScreenHeight, 0},
+    {"mono8", 8, 1, ScreenWidth, ScreenWidth * ScreenHeight, 0},
 };
 
-constexpr size_t LargestMemory = 640 * 320;
+// Room for every layout: none has rows longer than the landscape one.
+constexpr size_t LargestMemory = 2 * ScreenHeight * ScreenHeight;
 
 struct GxState {
   DisplayKind kind;
@@ -55,7 +57,7 @@ uint16_t Read16(const uint8_t* p) {
 
 GXDisplayProperties PropertiesOf(DisplayKind kind) {
   const KindGeometry& g = Geometry[kind];
-  return GXDisplayProperties{240, 320, g.xPitch, g.yPitch, g.bpp, 0};
+  return GXDisplayProperties{ScreenWidth, ScreenHeight, g.xPitch, g.yPitch, g.bpp, 0};
 }
 
 }  // namespace
@@ -148,24 +150,24 @@ void DecodeDisplay(const DisplayMemoryView& display, uint32_t* picture) {
   const int32_t depth = display.properties.cBPP;
   if (!base || (depth != 16 && depth != 4 && depth != 2)) {
     // Closed, or a depth the game does not draw: nothing shows.
-    std::memset(picture, 0, 240 * 320 * sizeof *picture);
+    std::memset(picture, 0, ScreenWidth * ScreenHeight * sizeof *picture);
     return;
   }
   const int32_t xPitch = display.properties.cbxPitch;
   const int32_t yPitch = display.properties.cbyPitch;
-  for (int32_t y = 0; y < 320; ++y) {
-    uint32_t* out = picture + 240 * y;
+  for (int32_t y = 0; y < ScreenHeight; ++y) {
+    uint32_t* out = picture + ScreenWidth * y;
     if (depth == 16) {
       const uint8_t* pixel = base + static_cast<ptrdiff_t>(y) * yPitch;
-      for (int32_t x = 0; x < 240; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
+      for (int32_t x = 0; x < ScreenWidth; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
     } else if (depth == 4) {
       // Line x holds column x, bottom pixel first, high half first.
-      const int32_t k = 319 - y;
+      const int32_t k = ScreenHeight - 1 - y;
       const int32_t shift = k % 2 == 0 ? 4 : 0;
-      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((base[160 * x + k / 2] >> shift) & 15, 15);
+      for (int32_t x = 0; x < ScreenWidth; ++x) out[x] = Grey((base[160 * x + k / 2] >> shift) & 15, 15);
     } else {
       const uint8_t* row = base + static_cast<ptrdiff_t>(y) * (60 + 4 * ((yPitch - 60) >> 2));
-      for (int32_t x = 0; x < 240; ++x) out[x] = Grey((row[x / 4] >> (6 - 2 * (x % 4))) & 3, 3);
+      for (int32_t x = 0; x < ScreenWidth; ++x) out[x] = Grey((row[x / 4] >> (6 - 2 * (x % 4))) & 3, 3);
     }
   }
 }

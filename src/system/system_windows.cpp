@@ -214,11 +214,9 @@ BOOL PeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT
 }
 
 BOOL GetMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax) {
-  // Waits for a message as the system would, fetching host events meanwhile.
-  while (!PeekMessage(message, window, filterMin, filterMax, PM_REMOVE)) {
-    PumpHostEvents();
-    if (Windows.count == 0) Sleep(1);
-  }
+  // The drain asks only once PeekMessage has seen a message, so nothing here
+  // waits: with the queue empty the answer is the system's error, -1.
+  if (!PeekMessage(message, window, filterMin, filterMax, PM_REMOVE)) return -1;
   return message->message == WM_QUIT ? 0 : 1;
 }
 

@@ -5,12 +5,11 @@
 #include <stdexcept>
 #include <string>
 
+#include "app/temporary_folder.h"
+
 struct TestFolder {
-  TestFolder() {
-    const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-libretro-XXXXXX";
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a test folder");
-    path = pattern;
+  TestFolder() : path(MakeTemporaryFolder("libretro")) {
+    if (path.empty()) throw std::runtime_error("cannot make a test folder");
   }
   ~TestFolder() { std::system(("rm -rf '" + path + "'").c_str()); }
   TestFolder(const TestFolder&) = delete;

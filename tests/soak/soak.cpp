@@ -20,6 +20,8 @@
 #include <system_error>
 
 #include "app/random_input.h"
+#include "app/temporary_folder.h"
+#include "app/virtual_process.h"
 #include "app/win_main.h"
 #include "game/creatures.h"
 #include "game/game_reset.h"
@@ -83,15 +85,6 @@ void Step(uint32_t presents, void* context) {
   StepRandomInput(soak.player);
 }
 
-std::string MakeFolder() {
-  const char* base = std::getenv("TMPDIR");
-  std::string pattern = std::string(base && base[0] ? base : "/tmp") + "/tavoni-soak-XXXXXX";
-  char buffer[4096];
-  std::snprintf(buffer, sizeof buffer, "%s", pattern.c_str());
-  const char* made = mkdtemp(buffer);
-  return made ? std::string(made) : std::string();
-}
-
 // Whether the settings file is 44 bytes that pass the checksum.
 bool SettingsFileWhole(const std::string& path) {
   HANDLE file = CreateFile(path.c_str(), GENERIC_READ, OPEN_EXISTING);
@@ -111,7 +104,7 @@ bool SettingsFileWhole(const std::string& path) {
 int main(int argc, char** argv) {
   const uint32_t frames = argc > 1 ? static_cast<uint32_t>(std::strtoul(argv[1], nullptr, 10)) : 1000000u;
   const uint64_t seed = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 20240611u;
-  const std::string dataHome = MakeFolder();
+  const std::string dataHome = MakeTemporaryFolder("soak");
   if (dataHome.empty() || frames == 0) {
     std::fprintf(stderr, "usage: tavoni_soak [frames] [seed]\n");
     return 2;
@@ -124,11 +117,7 @@ int main(int argc, char** argv) {
   soak.frames = frames;
   StartRandomInput(soak.player, seed);
 
-  ResetSystem();
-  ResetPlatformState();
-  UseVirtualHost();
-  ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  StartVirtualProcess(DisplayColor);
   SetVirtualScript(Step, &soak);
   const auto start = std::chrono::steady_clock::now();
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);

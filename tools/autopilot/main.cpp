@@ -33,6 +33,7 @@
 #include "game/main_loop.h"
 #include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
+#include "platform/menu_icon.h"
 #include "settings/settings.h"
 #include "steering.h"
 #include "system/system.h"
@@ -149,7 +150,7 @@ struct TourStep {
 // Menu rows: the text cell row r spans y 13r + 2 to 13r + 14, and a tap
 // counts between x 66 and 168.
 const TourStep MenuTour[] = {
-    {20, TourStep::Down, 232, 312},  {22, TourStep::Up, 0, 0},         // the corner: the menu opens
+    {20, TourStep::Down, MenuIconTapX, MenuIconTapY}, {22, TourStep::Up, 0, 0},  // the corner: the menu opens
     {40, TourStep::Down, 100, 47},   {43, TourStep::Up, 0, 0},         // "Sound:on" -> off
     {60, TourStep::Down, 150, 60},   {63, TourStep::Up, 0, 0},         // "--Wait++": ++ (20)
     {75, TourStep::Down, 150, 60},   {78, TourStep::Up, 0, 0},         // ++ (21)
@@ -159,11 +160,11 @@ const TourStep MenuTour[] = {
     {150, TourStep::Key, VK_RIGHT, 0}, {152, TourStep::KeyUp, VK_RIGHT, 0},
     {175, TourStep::Key, VK_RIGHT, 0}, {177, TourStep::KeyUp, VK_RIGHT, 0},
     {200, TourStep::Key, VK_LEFT, 0}, {204, TourStep::KeyUp, VK_LEFT, 0},
-    {230, TourStep::Down, 232, 312}, {232, TourStep::Up, 0, 0},        // the menu over the run
+    {230, TourStep::Down, MenuIconTapX, MenuIconTapY}, {232, TourStep::Up, 0, 0},  // the menu over the run
     {250, TourStep::Down, 100, 34},  {253, TourStep::Up, 0, 0},        // "Reset": back to the title
     {270, TourStep::Down, 120, 160}, {273, TourStep::Up, 0, 0},        // a tap starts another run
     {300, TourStep::Key, VK_LEFT, 0}, {302, TourStep::KeyUp, VK_LEFT, 0},
-    {340, TourStep::Down, 232, 312}, {342, TourStep::Up, 0, 0},        // the menu
+    {340, TourStep::Down, MenuIconTapX, MenuIconTapY}, {342, TourStep::Up, 0, 0},  // the menu
     {360, TourStep::Down, 100, 73},  {363, TourStep::Up, 0, 0},        // "Quit"
 };
 

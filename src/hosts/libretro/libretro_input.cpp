@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "platform/shell.h"
+#include "system/clamp.h"
 #include "system/host.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -34,17 +36,6 @@ struct LibretroInputState {
 
 LibretroInputState Input = {};
 
-void PostPen(UINT message, int32_t x, int32_t y) {
-  HWND window = FindWindow(WindowClassName, nullptr);
-  // The window's client coordinates carry the task bar's offset, which the
-  // window procedure takes off again.
-  PostMessage(window, message, 0, MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
-}
-
-int32_t Clamp(int32_t value, int32_t low, int32_t high) {
-  return value < low ? low : value > high ? high : value;
-}
-
 void ReadKeys(retro_input_state_t state, const PadKeyCodes& codes) {
   const auto pad = [state](unsigned id) { return state(0, RETRO_DEVICE_JOYPAD, 0, id) != 0; };
   const int16_t stickX = state(0, RETRO_DEVICE_ANALOG, RETRO_DEVICE_INDEX_ANALOG_LEFT, RETRO_DEVICE_ID_ANALOG_X);
@@ -74,8 +65,8 @@ void ReadKeys(retro_input_state_t state, const PadKeyCodes& codes) {
 }
 
 void ReadStylus(retro_input_state_t state) {
-  Input.mouseX = Clamp(Input.mouseX + state(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_X), 0, 239);
-  Input.mouseY = Clamp(Input.mouseY + state(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_Y), 0, 319);
+  Input.mouseX = Clamp(Input.mouseX + state(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_X), 0, ScreenWidth - 1);
+  Input.mouseY = Clamp(Input.mouseY + state(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_Y), 0, ScreenHeight - 1);
   bool down = false;
   int32_t x = Input.pen.x;
   int32_t y = Input.pen.y;
@@ -85,8 +76,8 @@ void ReadStylus(retro_input_state_t state) {
     y = MenuIconTouchY;
   } else if (state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_PRESSED)) {
     down = true;
-    x = MapPointer(state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_X), 240);
-    y = MapPointer(state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_Y), 320);
+    x = MapPointer(state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_X), ScreenWidth);
+    y = MapPointer(state(0, RETRO_DEVICE_POINTER, 0, RETRO_DEVICE_ID_POINTER_Y), ScreenHeight);
   } else if (state(0, RETRO_DEVICE_MOUSE, 0, RETRO_DEVICE_ID_MOUSE_LEFT)) {
     down = true;
     x = Input.mouseX;

@@ -14,6 +14,8 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/report.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -26,7 +28,7 @@ struct SdlHostState {
   SDL_Renderer* renderer;
   SDL_Texture* texture;
   uint8_t havePicture;
-  uint32_t picture[240 * 320];
+  uint32_t picture[ScreenWidth * ScreenHeight];
 };
 
 SdlHostState Sdl = {};
@@ -75,7 +77,7 @@ void Render() {
 void SdlShow(const DisplayMemoryView& display) {
   if (!Sdl.texture) return;
   DecodeDisplay(display, Sdl.picture);
-  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, 240 * sizeof(uint32_t));
+  SDL_UpdateTexture(Sdl.texture, nullptr, Sdl.picture, ScreenWidth * sizeof(uint32_t));
   Sdl.havePicture = 1;
   Render();
 }
@@ -83,7 +85,7 @@ void SdlShow(const DisplayMemoryView& display) {
 // Where the picture lies in the window, in the pixels of mouse events (they
 // can differ from the renderer's on screens that scale windows).
 SdlInputGeometry InputGeometry() {
-  SdlInputGeometry geometry = {240, 320, PictureRect{0, 0, 240, 320}};
+  SdlInputGeometry geometry = {ScreenWidth, ScreenHeight, PictureRect{0, 0, ScreenWidth, ScreenHeight}};
   if (!Sdl.window || !Sdl.renderer) return geometry;
   int windowWidth = 0;
   int windowHeight = 0;
@@ -144,7 +146,7 @@ bool IsVisibleVideoDriver(const char* driver) {
 }
 
 bool FailDisplay(const char* what) {
-  std::fprintf(stderr, "tavoni: cannot open %s: %s\n", what, SDL_GetError());
+  ReportFailure("cannot open %s: %s", what, SDL_GetError());
   SdlCloseDisplay();
   return false;
 }
@@ -152,7 +154,7 @@ bool FailDisplay(const char* what) {
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-    std::fprintf(stderr, "tavoni: cannot open a display: %s\n", SDL_GetError());
+    ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
   }
   Sdl.videoOpen = 1;
@@ -171,13 +173,14 @@ bool SdlOpenDisplay() {
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height, flags);
   if (!Sdl.window) return FailDisplay("a window");
-  SDL_SetWindowMinimumSize(Sdl.window, 240, 320);
+  SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   // No waiting for the screen's refresh: the game keeps its own frame time.
   Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
   if (!Sdl.renderer) Sdl.renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_SOFTWARE);
   if (!Sdl.renderer) return FailDisplay("a renderer");
-  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, 240, 320);
+  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                  ScreenHeight);
   if (!Sdl.texture) return FailDisplay("a texture");
   Render();
   return true;
@@ -199,8 +202,8 @@ void KeepMinimumSize() {
   int width = 0;
   int height = 0;
   SDL_GetWindowSize(Sdl.window, &width, &height);
-  if (width >= 240 && height >= 320) return;
-  SDL_SetWindowSize(Sdl.window, width < 240 ? 240 : width, height < 320 ? 320 : height);
+  if (width >= ScreenWidth && height >= ScreenHeight) return;
+  SDL_SetWindowSize(Sdl.window, width < ScreenWidth ? ScreenWidth : width, height < ScreenHeight ? ScreenHeight : height);
 }
 
 void PostClose() {

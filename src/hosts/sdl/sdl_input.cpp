@@ -8,8 +8,6 @@
 
 namespace {
 
-constexpr uint32_t MK_LBUTTON = 0x0001;
-
 // The inputs of one gamepad that hold a key down, one bit each.
 enum PadInput : int {
   PadDpadUp,
@@ -97,7 +95,9 @@ void Release(uint32_t vk) {
   if (--Input.holds[vk] == 0) SystemKeyEvent(vk, false);
 }
 
-void PostPen(UINT message, int32_t x, int32_t y) {
+// Posts through the shell, keeping where the pen went and whether it was
+// lifted in this pump.
+void SendPen(UINT message, int32_t x, int32_t y) {
   // A lift "where the pen is" says so with a negative x.
   if (x < 0) {
     x = Input.penX;
@@ -106,15 +106,13 @@ void PostPen(UINT message, int32_t x, int32_t y) {
   Input.penX = x;
   Input.penY = y;
   if (message == WM_LBUTTONUP) Input.upInThisPump = 1;
-  const WPARAM buttons = message == WM_LBUTTONUP ? 0 : MK_LBUTTON;
-  PostMessage(FindWindow(WindowClassName, nullptr), message, buttons,
-              MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
+  PostPen(message, x, y);
 }
 
 void PostPendingLift() {
   if (!Input.liftPending) return;
   Input.liftPending = 0;
-  PostPen(WM_LBUTTONUP, Input.liftX, Input.liftY);
+  SendPen(WM_LBUTTONUP, Input.liftX, Input.liftY);
 }
 
 void Lift(int32_t x, int32_t y) {
@@ -123,15 +121,15 @@ void Lift(int32_t x, int32_t y) {
     Input.liftX = x < 0 ? Input.penX : x;
     Input.liftY = x < 0 ? Input.penY : y;
   } else {
-    PostPen(WM_LBUTTONUP, x, y);
+    SendPen(WM_LBUTTONUP, x, y);
   }
 }
 
 // A pen touches down where it has moved to.
 void TouchDown(int32_t x, int32_t y) {
   PostPendingLift();
-  PostPen(WM_MOUSEMOVE, x, y);
-  PostPen(WM_LBUTTONDOWN, x, y);
+  SendPen(WM_MOUSEMOVE, x, y);
+  SendPen(WM_LBUTTONDOWN, x, y);
   Input.downInThisPump = 1;
 }
 
@@ -147,11 +145,11 @@ void RunScriptStep() {
       TouchDown(step.x, step.y);
       break;
     case SdlPenMove:
-      PostPen(WM_MOUSEMOVE, step.x, step.y);
+      SendPen(WM_MOUSEMOVE, step.x, step.y);
       break;
     case SdlPenUp:
-      if (step.x >= 0) PostPen(WM_MOUSEMOVE, step.x, step.y);
-      PostPen(WM_LBUTTONUP, -1, -1);
+      if (step.x >= 0) SendPen(WM_MOUSEMOVE, step.x, step.y);
+      SendPen(WM_LBUTTONUP, -1, -1);
       break;
   }
   if (!ScriptUnderWay()) Input.scriptNext = Input.scriptCount = 0;
@@ -172,14 +170,14 @@ void PointerMove(int32_t x, int32_t y, const SdlInputGeometry& geometry) {
   int32_t bx;
   int32_t by;
   WindowToBackBuffer(geometry.picture, x, y, true, &bx, &by);
-  PostPen(WM_MOUSEMOVE, bx, by);
+  SendPen(WM_MOUSEMOVE, bx, by);
 }
 
 void PointerUp(int32_t x, int32_t y, const SdlInputGeometry& geometry) {
   int32_t bx;
   int32_t by;
   WindowToBackBuffer(geometry.picture, x, y, true, &bx, &by);
-  PostPen(WM_MOUSEMOVE, bx, by);
+  SendPen(WM_MOUSEMOVE, bx, by);
   Lift(bx, by);
   Input.pointer = PointerNone;
 }
@@ -476,7 +474,7 @@ bool SdlKeysPenDown(int32_t x, int32_t y) {
 
 void SdlKeysPenMove(int32_t x, int32_t y) {
   if (Input.pointer != PointerKeys) return;
-  PostPen(WM_MOUSEMOVE, x, y);
+  SendPen(WM_MOUSEMOVE, x, y);
 }
 
 void SdlKeysPenLift() {

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "hosts/sdl/screen_fit.h"
+#include "platform/menu_icon.h"
 
 // What the pointer mapping needs of the window, in the pixels of its mouse
 // events.
@@ -58,10 +59,6 @@ uint32_t SdlButtonCode(int button);
 
 // F11 and Alt+Enter switch fullscreen on and off (pressed, not repeated).
 bool IsFullscreenToggle(const SDL_KeyboardEvent& key);
-
-// Where a tap on the menu icon (Escape, a gamepad's Start) touches.
-constexpr int32_t MenuIconTapX = 232;
-constexpr int32_t MenuIconTapY = 312;
 
 // Forgets every held key, button and pointer (no messages).
 void ResetSdlInput();

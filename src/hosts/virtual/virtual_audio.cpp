@@ -13,7 +13,6 @@ struct VirtualAudioState {
   uint32_t lastClock;   // the virtual clock at the last update
   uint32_t remainder;   // thousandths of a byte still owed to the output
   uint32_t length;
-  uint32_t dropped;
 };
 
 VirtualAudioState Audio = {};
@@ -47,8 +46,8 @@ uint32_t CaptureWanted() {
 
 void CaptureWrite(const uint8_t* bytes, uint32_t count) {
   for (uint32_t i = 0; i < count; ++i) {
+    // What no longer fits is not kept.
     if (Audio.length < VirtualAudioCapacity) Capture[Audio.length++] = bytes[i];
-    else ++Audio.dropped;
   }
 }
 
@@ -65,11 +64,9 @@ void UseVirtualAudio() {
 void SetVirtualAudioPresent(bool present) { Audio.present = present; }
 const uint8_t* VirtualAudioBytes() { return Capture; }
 uint32_t VirtualAudioLength() { return Audio.length; }
-uint32_t VirtualAudioDropped() { return Audio.dropped; }
 bool VirtualAudioOpen() { return Audio.open; }
 uint32_t VirtualAudioOpenings() { return Audio.openings; }
 
 void ClearVirtualAudio() {
   Audio.length = 0;
-  Audio.dropped = 0;
 }

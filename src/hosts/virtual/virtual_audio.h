@@ -16,8 +16,6 @@ void SetVirtualAudioPresent(bool present);
 // The bytes captured since the last clear, in the order they were mixed.
 const uint8_t* VirtualAudioBytes();
 uint32_t VirtualAudioLength();
-// Bytes that no longer fitted into the capture.
-uint32_t VirtualAudioDropped();
 void ClearVirtualAudio();
 
 // Whether the output is open now, and how often it was opened.

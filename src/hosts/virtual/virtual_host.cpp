@@ -7,6 +7,7 @@
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
+#include "system/screen.h"
 #include "system/system.h"
 
 namespace {
@@ -54,11 +55,6 @@ const HostInterface VirtualHostInterface = {
     "virtual", VirtualTickCount, VirtualSleep, VirtualPump, VirtualOpenDisplay, VirtualShow, nullptr, VirtualRaise,
 };
 
-void PostPen(UINT message, int32_t x, int32_t y) {
-  HWND window = FindWindow(WindowClassName, nullptr);
-  PostMessage(window, message, 0, MAKELPARAM(static_cast<uint32_t>(x), static_cast<uint32_t>(y + TaskBarHeight)));
-}
-
 }  // namespace
 
 void UseVirtualHost() {
@@ -85,8 +81,7 @@ void VirtualPenMove(int32_t x, int32_t y) {
 }
 
 void VirtualPenUp() {
-  HWND window = FindWindow(WindowClassName, nullptr);
-  PostMessage(window, WM_LBUTTONUP, 0, 0);
+  PostPen(WM_LBUTTONUP, 0, 0);
 }
 
 void VirtualCloseWindow() {
@@ -107,7 +102,7 @@ void VirtualPicture(uint32_t* picture) {
 }
 
 bool SaveVirtualPicturePng(const char* path) {
-  std::vector<uint32_t> picture(240 * 320);
+  std::vector<uint32_t> picture(ScreenWidth * ScreenHeight);
   VirtualPicture(picture.data());
-  return WritePng(path, picture.data(), 240, 320);
+  return WritePng(path, picture.data(), ScreenWidth, ScreenHeight);
 }

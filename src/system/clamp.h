@@ -1,4 +1,5 @@
-// Holding a coordinate to its bounds, as the movement rules do everywhere.
+// Holding a value to its bounds, as the movement rules and the window
+// geometry do.
 #pragma once
 
 #include <cstdint>

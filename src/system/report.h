@@ -1,0 +1,9 @@
+// How the program tells the person at the terminal that something failed:
+// one line "tavoni: <why>" on the error stream. The game itself never
+// reports (its failures quietly leave the action undone); the system, the
+// hosts and the program around the game report through this alone, and
+// the functions they offer to the program return false with the why in a
+// text the program reports.
+#pragma once
+
+__attribute__((format(printf, 1, 2))) void ReportFailure(const char* format, ...);
