@@ -18,7 +18,7 @@ allowed() {
     sound) echo "settings platform system" ;;
     game) echo "gfx sound settings platform system" ;;
     hosts/*) echo "platform system" ;;
-    app) echo "game gfx sound settings platform system hosts/sdl hosts/virtual hosts/libretro" ;;
+    app) echo "game gfx sound settings platform system hosts/sdl hosts/virtual hosts/libretro hosts/web" ;;
     *) echo "" ;;
   esac
 }

@@ -1,6 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing tavoni need,
 # and only those that are missing. Uses sudo when not run as root.
+#   bash scripts/setup.sh        the desktop build and its tests
+#   bash scripts/setup.sh web    the same, and the web build (scripts/web.sh)
+#   bash scripts/setup.sh web browser    ... and the browser for its tests
 set -euo pipefail
 
 packages=(
@@ -18,6 +21,20 @@ packages=(
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
 )
+for group in "$@"; do
+  case "$group" in
+    web)
+      packages+=(
+        emscripten nodejs                  # the web build (scripts/web.sh) and its headless runner
+        dpkg-dev                           # apt-get source: libmikmod built for the browser
+      )
+      ;;
+    browser)
+      packages+=(chromium)                 # the browser test of the web page
+      ;;
+    *) echo "setup: unknown group $group (known: web, browser)" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

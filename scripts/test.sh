@@ -9,7 +9,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh
+bash scripts/setup.sh web browser
 jobs="$(nproc)"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

@@ -1,0 +1,87 @@
+#!/usr/bin/env bash
+# Builds the game for web browsers and serves it on this machine:
+#   scripts/web.sh [--port N] [--build-only]
+# Installs what is missing (scripts/setup.sh web), builds libmikmod for wasm
+# from Debian's source package (once; kept in build-web/), builds the
+# generators natively so that the sprite sheet and the sound bank carry the
+# desktop build's bytes, builds the game with emscripten and puts the page
+# and all it loads in build-web/site/. Then serves that folder on
+# 127.0.0.1 (default port 8000) until stopped.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root="$PWD"
+
+port=8000
+build_only=0
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --port) port="${2:?--port needs a number}"; shift 2 ;;
+    --port=*) port="${1#--port=}"; shift ;;
+    --build-only) build_only=1; shift ;;
+    -h|--help) sed -n '2,9p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    *) echo "web: unknown option $1 (see scripts/web.sh --help)" >&2; exit 2 ;;
+  esac
+done
+case "$port" in ''|*[!0-9]*) echo "web: --port needs a number, not '$port'" >&2; exit 2 ;; esac
+
+bash scripts/setup.sh web
+
+out="$root/build-web"
+mkdir -p "$out"
+jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))  # the machine may be busy with the suite too
+# Debian's emscripten finds its JavaScript helpers (acorn) only here.
+export NODE_PATH=/usr/share/nodejs
+
+sudo_cmd=()
+if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+
+# ---- libmikmod for wasm, from Debian's source package ----------------------
+mikmod="$out/mikmod"
+if [ ! -f "$mikmod/lib/libmikmod.a" ]; then
+  # apt-get source needs a deb-src entry; Debian 12 keeps its sources in
+  # deb822 files.
+  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    echo "web: adding a deb-src entry for Debian's source packages"
+    uris="$(grep -hm1 '^URIs:' /etc/apt/sources.list.d/debian.sources 2>/dev/null | cut -d' ' -f2- || true)"
+    suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
+    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
+      "${uris:-http://deb.debian.org/debian}" "$suite" "$suite" |
+      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavoni-deb-src.sources >/dev/null
+    "${sudo_cmd[@]}" apt-get update -q
+  fi
+  rm -rf "$out/mikmod-src"
+  mkdir -p "$out/mikmod-src"
+  (cd "$out/mikmod-src" && apt-get source -q libmikmod)
+  source_dir="$(find "$out/mikmod-src" -mindepth 1 -maxdepth 1 -type d -name 'libmikmod-*' | head -1)"
+  # Only our own output driver plays: every driver of the library's but the
+  # silent one is left out, and the game needs no threads.
+  emcmake cmake -S "$source_dir" -B "$out/mikmod-build" -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$mikmod" -DENABLE_STATIC=1 -DENABLE_DOC=0 \
+    -DENABLE_ALSA=0 -DENABLE_OSS=0 -DENABLE_PULSE=0 -DENABLE_SNDIO=0 -DENABLE_AIFF=0 -DENABLE_WAV=0 \
+    -DENABLE_RAW=0 -DENABLE_STDOUT=0 -DENABLE_PIPE=0 -DENABLE_THREADS=0 -DENABLE_DL=0 >"$out/mikmod-configure.log" 2>&1
+  cmake --build "$out/mikmod-build" -j "$jobs" >"$out/mikmod-build.log" 2>&1
+  cmake --install "$out/mikmod-build" >/dev/null
+fi
+
+# ---- The generators, native ------------------------------------------------
+cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAVONI_BUILD_TESTS=OFF >/dev/null
+cmake --build "$out/native" -j "$jobs" --target sheetgen soundgen icongen
+
+# ---- The game, wasm --------------------------------------------------------
+emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
+  -DTAVONI_WEB_MIKMOD="$mikmod" -DTAVONI_HOST_TOOLS="$out/native/tools" >/dev/null
+cmake --build "$out/wasm" -j "$jobs" --target tavoni-web tavoni-headless
+
+# ---- The page --------------------------------------------------------------
+site="$out/site"
+rm -rf "$site"
+mkdir -p "$site"
+cp web/index.html web/tavoni-page.js web/audio-worklet.js "$site/"
+cp "$out/wasm/src/app/tavoni-web.js" "$out/wasm/src/app/tavoni-web.wasm" "$site/"
+cp tests/data/replays/*.tvr "$site/"
+echo "web: the page is in $site"
+
+if [ "$build_only" -eq 1 ]; then exit 0; fi
+echo "web: serving on http://127.0.0.1:$port/ (Ctrl+C stops)"
+cd "$site"
+exec python3 -m http.server "$port" --bind 127.0.0.1

@@ -1,0 +1,170 @@
+// The game on a web page. The page mounts the settings folder (kept in the
+// browser's IndexedDB) and fetches a replay if asked to, then starts the
+// game here and drives it from its animation frames: real time goes into
+// an account, and a game frame runs whenever the frame's 2 x wait ms are
+// owed, so that the game runs at the desktop's speed whatever the screen's
+// refresh rate. A page has no process to end: "Quit" saves and shows the
+// title again.
+#include <emscripten.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "app/frame_account.h"
+#include "app/input_journal.h"
+#include "app/launch_options.h"
+#include "app/session_runner.h"
+#include "app/state_report.h"
+#include "app/win_main.h"
+#include "game/game_reset.h"
+#include "game/main_loop.h"
+#include "game/screens.h"
+#include "hosts/web/web_audio.h"
+#include "hosts/web/web_host.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "system/gx.h"
+
+namespace {
+
+constexpr char ReplayStatePath[] = "/tmp/replay-end.json";
+
+struct WebGame {
+  uint8_t running;
+  uint8_t replay;
+  int status;             // a replay's end: its exit status as on the desktop
+  FrameAccount account;
+  uint32_t frames;
+  uint8_t saved[SaveRecordBytes];  // the record as last written
+};
+
+WebGame Game = {};
+
+// Writes the settings when they differ from what was written last, and
+// has the page keep them in the browser.
+void SaveIfChanged(bool always) {
+  if (Game.replay) return;
+  uint8_t now[SaveRecordBytes];
+  EncodeSaveRecord(SaveRecord, now);
+  if (!always && std::memcmp(now, Game.saved, SaveRecordBytes) == 0) return;
+  if (!SaveSettings()) return;
+  std::memcpy(Game.saved, now, SaveRecordBytes);
+  EM_ASM({ Module["tavoniPersist"](); });
+}
+
+// The game ended its loop: "Quit" on the page, or the end of a replay.
+void LoopEnded() {
+  if (!Game.replay) {
+    SaveIfChanged(true);
+    // The touch that chose "Quit" is still down: it must not start a run.
+    StylusTap = 0;
+    ShowTitleScreen();
+    return;
+  }
+  EndMainLoop();
+  EndWinMain();
+  Game.status = EndSession(0);
+  Game.running = 0;
+  StopWebAudio();
+  StopWebHost();
+}
+
+int32_t FrameMs() {
+  return 2 * static_cast<int32_t>(SaveRecord.wait);
+}
+
+}  // namespace
+
+extern "C" {
+
+// Starts the game: display kind by its --display name ("" for colour),
+// settings in settingsPath, or a replay file to play back (then the
+// settings are the replay's own). Returns 0, or the desktop's exit status
+// for a refused replay.
+EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsPath, const char* replayPath) {
+  ResetGameState();
+  LaunchOptions options;
+  const int kind = display[0] ? DisplayKindFromName(display) : DisplayColor;
+  options.display = kind >= 0 ? static_cast<DisplayKind>(kind) : DisplayColor;
+  Game = WebGame{};
+  if (replayPath[0]) {
+    options.replayPath = replayPath;
+    options.statePath = ReplayStatePath;
+    Game.replay = 1;
+  } else {
+    options.settingsPath = settingsPath;
+  }
+  const int status = BeginSession(options);
+  if (status) return status;
+  SelectDisplayKind(options.display);
+  StartWebHost();
+  StartWebAudio();
+  int startStatus = 0;
+  if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
+  StartMainLoop();
+  EncodeSaveRecord(SaveRecord, Game.saved);
+  Game.running = 1;
+  // The first animation frame draws the first game frame.
+  StartFrameAccount(Game.account, FrameMs());
+  return 0;
+}
+
+// One animation frame, elapsedMs after the last one. Returns 1 while the
+// game runs, 0 once a replay has ended.
+EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
+  if (!Game.running) return 0;
+  AddCallbackTime(Game.account, elapsedMs, FrameMs());
+  // The frame delay can change in the menu, between two frames.
+  while (Game.running && TakeDueFrame(Game.account, FrameMs())) {
+    ++Game.frames;
+    if (!MainLoopFrame(WithoutFrameWait)) {
+      LoopEnded();
+    } else {
+      SaveIfChanged(false);
+    }
+  }
+  EndCallback(Game.account, FrameMs());
+  return Game.running;
+}
+
+// The page is hidden or left: the settings are written if they changed.
+EMSCRIPTEN_KEEPALIVE void tavoni_save() {
+  if (Game.running) SaveIfChanged(false);
+}
+
+// The replay's exit status once it has ended (0: it played to its end).
+EMSCRIPTEN_KEEPALIVE int tavoni_status() {
+  return Game.status;
+}
+
+// The menu's frame delay ("--Wait++"), as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
+  return SaveRecord.wait;
+}
+
+// The game's state as the headless runner reports it, as JSON; after a
+// replay, the state it ended in.
+EMSCRIPTEN_KEEPALIVE const char* tavoni_state() {
+  static char* text = nullptr;
+  static size_t length = 0;
+  std::free(text);
+  text = nullptr;
+  if (!Game.running && Game.replay) {
+    FILE* in = std::fopen(ReplayStatePath, "rb");
+    if (!in) return "";
+    FILE* out = open_memstream(&text, &length);
+    int c;
+    while ((c = std::fgetc(in)) != EOF) std::fputc(c, out);
+    std::fclose(in);
+    std::fclose(out);
+    return text;
+  }
+  if (!Game.running) return "";
+  FILE* out = open_memstream(&text, &length);
+  WriteStateJson(out, Game.frames);
+  std::fclose(out);
+  return text;
+}
+
+}  // extern "C"

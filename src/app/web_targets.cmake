@@ -1,0 +1,23 @@
+# The web build's programs (scripts/web.sh): the page's game, and the
+# headless runner that node runs as `tavoni --headless` runs.
+set(TAVONI_WEB_FLAGS -O2)
+
+add_executable(tavoni-web web_main.cpp)
+target_link_libraries(tavoni-web PRIVATE tavoni_app tavoni_host_web)
+target_compile_options(tavoni-web PRIVATE ${TAVONI_WEB_FLAGS})
+target_link_options(tavoni-web PRIVATE ${TAVONI_WEB_FLAGS}
+  --no-entry -lidbfs.js
+  "SHELL:-s ENVIRONMENT=web"
+  "SHELL:-s MODULARIZE=1"
+  "SHELL:-s EXPORT_NAME=TavoniModule"
+  "SHELL:-s FORCE_FILESYSTEM=1"
+  "SHELL:-s EXPORTED_RUNTIME_METHODS=[FS,IDBFS,ccall,UTF8ToString]"
+  "SHELL:-s EXPORTED_FUNCTIONS=[_tavoni_start,_tavoni_tick,_tavoni_save,_tavoni_status,_tavoni_frame_delay,_tavoni_state,_tavoni_key,_tavoni_pointer_down,_tavoni_pointer_move,_tavoni_pointer_up,_tavoni_screen_button,_tavoni_gamepad,_tavoni_gamepad_gone,_tavoni_release_all,_malloc,_free]")
+
+add_executable(tavoni-headless headless_main.cpp)
+target_link_libraries(tavoni-headless PRIVATE tavoni_app)
+target_link_options(tavoni-headless PRIVATE ${TAVONI_WEB_FLAGS}
+  "SHELL:-s ENVIRONMENT=node"
+  "SHELL:-s NODERAWFS=1"
+  "SHELL:-s EXIT_RUNTIME=1"
+  "SHELL:-s ALLOW_MEMORY_GROWTH=1")

@@ -1,0 +1,66 @@
+#include "hosts/web/web_host.h"
+
+#include <emscripten.h>
+
+#include <cstdint>
+
+#include "hosts/web/web_input.h"
+#include "system/gx.h"
+#include "system/host.h"
+#include "system/screen.h"
+
+namespace {
+
+struct WebHostState {
+  double started;
+  uint32_t picture[ScreenWidth * ScreenHeight];  // 0x00RRGGBB, as the display shows it
+  uint32_t rgba[ScreenWidth * ScreenHeight];     // the canvas's bytes: R, G, B, A
+};
+
+WebHostState Web = {};
+
+uint32_t WebTickCount() {
+  return static_cast<uint32_t>(emscripten_get_now() - Web.started);
+}
+
+// The page paces the frames; a wait would only hold the page up.
+void WebSleep(uint32_t) {}
+
+void WebPump() {
+  BeginWebInputPump();
+}
+
+// The canvas is there before the game starts.
+bool WebOpenDisplay() {
+  return true;
+}
+
+void WebShow(const DisplayMemoryView& display) {
+  DecodeDisplay(display, Web.picture);
+  for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
+    const uint32_t p = Web.picture[i];
+    Web.rgba[i] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+  }
+  EM_ASM({ Module["tavoniShow"](HEAPU8.subarray($0, $0 + $1)); }, Web.rgba, static_cast<int>(sizeof Web.rgba));
+}
+
+void WebCloseDisplay() {
+  ResetWebInput();
+}
+
+const HostInterface WebHostInterface = {
+    "web", WebTickCount, WebSleep, WebPump, WebOpenDisplay, WebShow, WebCloseDisplay, nullptr,
+};
+
+}  // namespace
+
+void StartWebHost() {
+  Web.started = emscripten_get_now();
+  ResetWebInput();
+  UseHost(&WebHostInterface);
+}
+
+void StopWebHost() {
+  if (CurrentHost() == &WebHostInterface) UseHost(nullptr);
+  ResetWebInput();
+}

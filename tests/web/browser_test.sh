@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs browser_test.mjs against the built page, with the title frame's hash
+# taken from the native program on fresh settings.
+#   browser_test.sh NATIVE_TAVONI SITE_DIR REPLAY_FOLDER
+set -euo pipefail
+native="$1"
+site="$2"
+replays="$3"
+work="$(mktemp -d)"
+trap 'rm -rf "$work"' EXIT
+"$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title"
+title_hash="$(awk '$1 == 1 {print $2}' "$work/title")"
+exec node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" \
+  "$replays/great-chain.tvr" "$replays/great-chain.state.json"
