@@ -76,7 +76,7 @@ TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
   int status = -1;
   ASSERT_TRUE(WaitForExit(second, 20000, &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadText(second.stderrPath), "");
+  EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/tavoni/tavoni.sav"));
 
   // The request is served at the next drain: the window is shown and raised.
@@ -98,7 +98,7 @@ TEST_F(InstanceTest, ASecondStartTouchesNoneOfTheRunningCopysFiles) {
   int status = -1;
   ASSERT_TRUE(WaitForExit(second, 20000, &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadText(second.stderrPath), "");
+  EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_EQ(ReadText(hashes), "1 0\n");
   EXPECT_EQ(ReadText(state), "{}\n");
   // No file was made beside them (a recording's temporary file, say).

@@ -71,6 +71,7 @@ TEST_F(DesktopReplayTest, ASessionRecordedInTheWindowPlaysBackHeadlessToTheSameE
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
                                   {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
   const std::string recording = folder_ + "/session.tvr";
+  WriteDefaultSettings();
   const Placement at = StartAndFind({"--scale", "1", "--record", recording, "--state", folder_ + "/window.json"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "record-title"), 0);
 

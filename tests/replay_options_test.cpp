@@ -67,6 +67,8 @@ TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
       {{"--headless", "--frames", "5", "--screenshot", "5:"}, "--screenshot takes"},
       {{"--headless", "--frames", "5", "--scale", "2"}, "--scale is for the window"},
       {{"--headless", "--frames", "5", "--fullscreen"}, "--fullscreen is for the window"},
+      {{"--headless", "--frames", "5", "--config", "t.conf"}, "--headless reads none"},
+      {{"--config"}, "--config needs a file"},
       {{"--record"}, "--record needs a file"},
       {{"--state="}, "--state needs a file"},
       {{"--replays", "a"}, "unknown option"},

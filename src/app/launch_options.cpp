@@ -65,6 +65,7 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
   if (o.headless) {
     if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
     if (o.fullscreen) return Bad(error, "--fullscreen is for the window; --headless has none");
+    if (!o.configPath.empty()) return Bad(error, "--config is for the window; --headless reads none");
     if (!replay && o.frames == 0) return Bad(error, "--headless needs --frames N, or --replay FILE");
   } else {
     if (o.randomInput) return Bad(error, "--random-input needs --headless");
@@ -108,6 +109,9 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
         return BadValue(error, "--display takes color, color512, landscape, gray4, gray2 or mono8, not", value);
       }
       o.display = static_cast<DisplayKind>(kind);
+    } else if ((value = OptionValue("--config", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--config needs a file");
+      o.configPath = value;
     } else if ((value = OptionValue("--record", argc, argv, &i))) {
       if (!value[0]) return Bad(error, "--record needs a file");
       o.recordPath = value;
@@ -160,6 +164,9 @@ void PrintUsage(FILE* out) {
       "  --display KIND   show the game as one of the handheld's displays would:\n"
       "                   color (default), color512, landscape, gray4, gray2 or\n"
       "                   mono8 (a depth the game cannot draw on: stays black)\n"
+      "  --config FILE    read the window's place and size, the pause, the volume\n"
+      "                   and the keys from FILE, and write the window back to it\n"
+      "                   (default: $XDG_CONFIG_HOME/tavoni/tavoni.conf)\n"
       "\n"
       "Recording and replays:\n"
       "  --record FILE    record the session, from its start, into FILE\n"
@@ -193,11 +200,22 @@ void PrintUsage(FILE* out) {
       "  --version        show the version and exit\n"
       "\n"
       "Keys: Right and Left turn the bird; Z X C V are the buttons A to D;\n"
-      "the mouse or a touch is the stylus; Escape, or the icon in the lower\n"
-      "right corner, opens the menu. Gamepads: D-pad or left stick, A B X Y,\n"
+      "the mouse or a touch is the stylus; Escape, P or the icon in the lower\n"
+      "right corner opens the menu, and so does the window losing the focus\n"
+      "during a run. In the menu, Up and Down choose a row, Left and Right\n"
+      "the half of the delay's row, Return or Space acts. M switches the sound,\n"
+      "- and = change the volume, F1 on the title shows the controls, F11 or\n"
+      "Alt+Enter switch fullscreen. Gamepads: D-pad or left stick, A B X Y,\n"
       "Start for the menu. Only one copy runs at a time: starting another\n"
       "brings the running one to the front (replays and headless runs are\n"
       "not counted).\n"
+      "\n"
+      "Files: $XDG_CONFIG_HOME/tavoni/tavoni.conf (by default under ~/.config)\n"
+      "keeps the window's place, size and fullscreen state, the volume, the\n"
+      "pause on focus loss and the keys, as \"name = value\" lines; the game\n"
+      "writes the window and the volume back when it ends. The settings and\n"
+      "the high score are in $XDG_DATA_HOME/tavoni/tavoni.sav (by default under\n"
+      "~/.local/share).\n"
       "\n"
       "SIGINT, SIGTERM and SIGHUP end the session as closing the window does.\n"
       "\n"

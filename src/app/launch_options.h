@@ -19,6 +19,7 @@ struct LaunchOptions {
   int scale = 0;  // 0: as large as fits
   bool fullscreen = false;
   DisplayKind display = DisplayColor;
+  std::string configPath;  // the window's own configuration; "": the usual place
   // The session.
   bool headless = false;
   std::string recordPath;

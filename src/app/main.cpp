@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "app/desktop_setup.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
@@ -65,6 +66,7 @@ int main(int argc, char** argv) {
     const HWND running = FindWindow(WindowClassName, nullptr);
     if (running) {
       ShowWindow(running, SW_SHOW);
+      std::fputs("tavoni is already running; its window was brought to the front\n", stderr);
       DisableInstanceLookup();
       return 0;
     }
@@ -77,8 +79,7 @@ int main(int argc, char** argv) {
     return status;
   }
   SelectDisplayKind(options.display);
-  const SdlHostOptions window = {options.scale, options.fullscreen};
-  if (!StartSdlHost(window, error, sizeof error)) {
+  if (!StartSdlHost(DesktopHostOptions(options), error, sizeof error)) {
     ReportFailure("%s", error);
     EndSession(1);
     return 1;

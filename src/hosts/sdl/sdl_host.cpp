@@ -11,6 +11,8 @@
 
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/window_memory.h"
+#include "system/audio_driver.h"
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
@@ -93,6 +95,7 @@ void Render() {
   SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
   SDL_RenderClear(Sdl.renderer);
   if (Sdl.havePicture) SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
+  DrawOverlay(Sdl.renderer, target);
   SDL_RenderPresent(Sdl.renderer);
 }
 
@@ -145,6 +148,8 @@ void ToggleFullscreen() {
 }
 
 void SdlCloseDisplay() {
+  RememberWindow(Sdl.window, Sdl.options.configPath);
+  CloseOverlay();
   CloseSdlGamepads();
   ResetSdlInput();
   if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
@@ -189,15 +194,10 @@ bool SdlOpenDisplay() {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   ResetSdlInput();
 
-  int scale = Sdl.options.scale;
-  if (scale <= 0) {
-    SDL_Rect usable = {0, 0, 0, 0};
-    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? LargestWindowScale(usable.w, usable.h) : 2;
-  }
+  const WindowPlan plan = PlanWindow(Sdl.options.config, Sdl.options.scale, Sdl.options.fullscreen);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-  Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                ScreenWidth * scale, ScreenHeight * scale, flags);
+  if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height, flags);
   if (!Sdl.window) return FailDisplay("a window");
   SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
@@ -221,6 +221,17 @@ void SdlRaiseWindow() {
 
 // ---- Events -----------------------------------------------------------------
 
+// Below 1x the sheet font garbles: a desktop that ignores the window's
+// minimum size gets it put back.
+void KeepMinimumSize() {
+  if (!Sdl.window || (SDL_GetWindowFlags(Sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(Sdl.window, &width, &height);
+  if (width >= ScreenWidth && height >= ScreenHeight) return;
+  SDL_SetWindowSize(Sdl.window, width < ScreenWidth ? ScreenWidth : width, height < ScreenHeight ? ScreenHeight : height);
+}
+
 void PostClose() {
   PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
 }
@@ -236,12 +247,23 @@ void SdlPump() {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
-          case SDL_WINDOWEVENT_EXPOSED:
           case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepMinimumSize();
+            NoteWindowPlace(Sdl.window);
             Render();
+            break;
+          case SDL_WINDOWEVENT_EXPOSED:
+            Render();
+            break;
+          case SDL_WINDOWEVENT_MOVED:
+            NoteWindowPlace(Sdl.window);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseSdlInput();
+            SdlWindowLeft();
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            SdlWindowLeft();
             break;
           default:
             break;
@@ -257,6 +279,7 @@ void SdlPump() {
         break;
     }
   }
+  if (UpdateOverlay(SDL_GetTicks())) Render();
   // A signal waits for the window, so that it is not lost during start-up.
   if (StopSignalled && FindWindow(WindowClassName, nullptr)) {
     StopSignalled = 0;
@@ -286,6 +309,11 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   std::signal(SIGTERM, OnStopSignal);
   // A closed terminal ends the game as a closed window does.
   std::signal(SIGHUP, OnStopSignal);
+  SetSdlKeyBindings(options.config.bindings);
+  SetSdlButtonCodeQuery(options.buttonCode);
+  SetSdlTextPainter(options.painter);
+  SetAudioVolume(options.config.volume);
+  StartSdlHostKeys(options.keys);
   UseHost(&SdlHostInterface);
   return true;
 }

@@ -4,10 +4,23 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+
+#include "hosts/sdl/controls_card.h"
+#include "hosts/sdl/host_config.h"
+#include "hosts/sdl/host_keys.h"
 
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
   bool fullscreen;  // start in fullscreen
+  // The player's configuration, and the file the window is written back to
+  // when it closes ("": none).
+  HostConfig config = DefaultHostConfig();
+  std::string configPath;
+  // What the host's own keys need of the program.
+  SdlHostKeysSetup keys = {nullptr, false, true, false};
+  SdlButtonCodeQuery buttonCode = nullptr;
+  SdlTextPainter painter = nullptr;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the
