@@ -38,7 +38,7 @@ class SdlGamepadTest : public DeviceTest {
     // SDL's windowless video driver, asked for by name, and no sound.
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    SdlHostOptions options{0, false};
+    SdlHostOptions options = {};
     options.keys = SdlHostKeysSetup{GameView, true, true, false};
     char error[256];
     ASSERT_TRUE(StartSdlHost(options, error, sizeof error)) << error;

@@ -64,7 +64,9 @@ TEST_F(SoundPlayTest, ThePlayersVolumeScalesWhatTheDriverHandsOn) {
       scaled[i] = static_cast<uint8_t>(128 + (static_cast<int32_t>(full[i]) - 128) * static_cast<int32_t>(volume) / 100);
     }
     EXPECT_LE(LargestDifference(from, scaled), 3) << "volume " << volume;
-    if (volume == 0) EXPECT_TRUE(SilentFrom(from));
+    if (volume == 0) {
+      EXPECT_TRUE(SilentFrom(from));
+    }
   }
   SetAudioVolume(100);
 }
