@@ -3,7 +3,10 @@
 // touches of the menu corner and taps on the menu's rows. After every frame
 // the game's state must be one the game can be in; when the input ends the
 // window is closed and the game must end normally, leaving a whole settings
-// file behind.
+// file behind. The first byte chooses the display; with its top bit set the
+// next 44 bytes are the settings file the game starts from (key codes no
+// key has included), so that the frames must run whatever the file holds.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstddef>
@@ -126,12 +129,28 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // Every input starts from a first start: no settings file.
+  // Every input starts from a first start: no settings file, or the one the
+  // input holds.
   unlink(SettingsFile.c_str());
+  size_t inputStart = size > 0 ? 1 : 0;
+  SaveRecordLayout loaded = {};
+  ApplyDefaultSettings(loaded);
+  if (size > SaveRecordBytes && (data[0] & 0x80)) {
+    mkdir((DataHome + "/tavoni").c_str(), 0755);
+    FILE* out = std::fopen(SettingsFile.c_str(), "wb");
+    FUZZ_CHECK(out != nullptr, 0);
+    FUZZ_CHECK(std::fwrite(data + 1, 1, SaveRecordBytes, out) == SaveRecordBytes, 0);
+    std::fclose(out);
+    SaveRecordLayout record = {};
+    DecodeSaveRecord(data + 1, record);
+    if (static_cast<uint16_t>(record.checksum) == static_cast<uint16_t>(SaveRecordChecksum(record))) loaded = record;
+    inputStart = 1 + SaveRecordBytes;
+  }
+  SetStartingFrameDelay(loaded.wait);
   // The first byte chooses the display, so that every present path runs.
   const uint8_t display = size > 0 ? data[0] : 0;
   StartVirtualProcess(static_cast<DisplayKind>(display % DisplayKindCount));
-  InputCursor input = {data, size, size > 0 ? 1u : 0u, 0, 0, 0};
+  InputCursor input = {data, size, inputStart, 0, 0, 0};
   SetVirtualScript(Step, &input);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
@@ -151,6 +170,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   SaveRecordLayout saved;
   DecodeSaveRecord(bytes, saved);
   FUZZ_CHECK(static_cast<uint16_t>(saved.checksum) == static_cast<uint16_t>(SaveRecordChecksum(saved)), saved.checksum);
-  FUZZ_CHECK(saved.wait >= 1 && saved.wait <= 30, saved.wait);
+  // The menu keeps a delay that starts in 1..30 there; the key codes are
+  // never changed.
+  const bool loadedInRange = loaded.wait >= 1 && loaded.wait <= 30;
+  FUZZ_CHECK(!loadedInRange || (saved.wait >= 1 && saved.wait <= 30), saved.wait);
+  const uint32_t savedKeys[8] = {saved.keyUp, saved.keyRight, saved.keyDown, saved.keyLeft,
+                                 saved.keyA,  saved.keyB,     saved.keyC,    saved.keyD};
+  const uint32_t loadedKeys[8] = {loaded.keyUp, loaded.keyRight, loaded.keyDown, loaded.keyLeft,
+                                  loaded.keyA,  loaded.keyB,     loaded.keyC,    loaded.keyD};
+  for (int i = 0; i < 8; ++i) FUZZ_CHECK(savedKeys[i] == loadedKeys[i], savedKeys[i]);
   return 0;
 }

@@ -14,8 +14,10 @@ packages=(
   libgtest-dev libgmock-dev          # unit tests
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
-  xvfb xauth xdotool x11-apps        # end-to-end tests in a virtual X server (xwd: screenshots)
+  xvfb xauth xdotool x11-apps x11-utils  # end-to-end tests in a virtual X server (xwd: screenshots, xwininfo)
+  openbox                            # a small window manager for them: focus, sizes, fullscreen
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
+  lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
 )

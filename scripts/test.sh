@@ -4,7 +4,8 @@
 # the same sanitizers), then runs the whole suite through ctest: the unit
 # and fault tests and the million-frame soak in the test build, a short run
 # of each fuzz target in the fuzz build. The builds and their options are the
-# presets "sanitize" and "fuzz" of CMakePresets.json.
+# presets "sanitize" and "fuzz" of CMakePresets.json. The last lines say how
+# many tests passed, failed and were skipped, and why each skip happened.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,5 +15,9 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
-ctest --preset sanitize -j "$jobs"
-ctest --preset fuzz -j "$jobs"
+status=0
+rm -f build-tests/junit.xml build-fuzz/junit.xml
+ctest --preset sanitize -j "$jobs" --output-junit junit.xml || status=$?
+ctest --preset fuzz -j "$jobs" --output-junit junit.xml || status=$?
+cmake -DREPORTS="build-tests/junit.xml;build-fuzz/junit.xml" -P scripts/test_summary.cmake 2>&1
+exit "$status"

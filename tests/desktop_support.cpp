@@ -101,3 +101,13 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
   RunSession(dataHome, steps, at + 1, nullptr, hooks);
   return capture.picture;
 }
+
+std::vector<uint8_t> DefaultSettingsFile() {
+  std::vector<uint8_t> expected(44, 0);
+  expected[0] = 19;
+  expected[4] = 0x13;
+  const uint8_t keys[] = {0x26, 0x27, 0x28, 0x25, 0xC1, 0xC2, 0xC3, 0xC4};
+  for (int i = 0; i < 8; ++i) expected[8 + 4 * i] = keys[i];
+  expected[40] = 1;
+  return expected;
+}

@@ -68,6 +68,19 @@ constexpr int32_t QuitY = 13 * 5 + 2 + 6;
 // frame of a run.
 constexpr Region ScoreLineStart = {0, 0, 65, 16};
 
+// The settings file the game writes when nothing was changed.
+std::vector<uint8_t> DefaultSettingsFile();
+
+// Leak checking for a run of the real program with a window: on, with the
+// known leaks of third-party libraries suppressed (tests/window_leaks.supp).
+inline void AddLeakCheck(ChildEnvironment* env) {
+  const std::string runtime = TAVONI_ASAN_RUNTIME;
+  if (runtime.empty() || runtime.find('/') == std::string::npos) return;
+  env->set.push_back("ASAN_OPTIONS=detect_leaks=1");
+  env->set.push_back(std::string("LSAN_OPTIONS=print_suppressions=0:suppressions=") + TAVONI_LEAK_SUPPRESSIONS);
+  env->set.push_back("LD_PRELOAD=" + runtime + ":" + TAVONI_KEEP_MODULES);
+}
+
 // A virtual X server of the test's own, and the games started in it; the
 // test is skipped where Xvfb is not installed (scripts/setup.sh installs it)
 // and fails where it is installed but does not start.
@@ -77,7 +90,7 @@ class DesktopTest : public DeviceTest {
     DeviceTest::SetUp();
     const std::string xvfb = FindProgram("Xvfb");
     if (xvfb.empty()) GTEST_SKIP() << "Xvfb is not installed (scripts/setup.sh installs it)";
-    for (const char* tool : {"xdotool", "xwd"}) {
+    for (const char* tool : {"xdotool", "xwd", "xwininfo"}) {
       ASSERT_FALSE(FindProgram(tool).empty()) << tool << " is missing: run scripts/setup.sh";
     }
     // Xvfb chooses a free display number itself and writes it to fd 3, so
@@ -108,12 +121,15 @@ class DesktopTest : public DeviceTest {
     display_ = ":" + number.substr(0, number.find('\n'));
     runtime_ = folder_ + "/runtime";
     data_ = folder_ + "/data";
+    config_ = folder_ + "/config";
     ASSERT_EQ(mkdir(runtime_.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(data_.c_str(), 0700), 0);
+    ASSERT_EQ(mkdir(config_.c_str(), 0700), 0);
   }
 
   void TearDown() override {
     for (ChildProcess& game : games_) StopProcess(game, 5000);
+    if (windowManager_.pid > 0) StopProcess(windowManager_, 3000);
     StopProcess(server_, 3000);
     DeviceTest::TearDown();
   }
@@ -121,17 +137,22 @@ class DesktopTest : public DeviceTest {
   ChildEnvironment Environment() const {
     ChildEnvironment env;
     env.set = {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + data_,
-               // The window system's libraries keep memory to the end; the
-               // game's own leaks are the unit tests' business.
-               "ASAN_OPTIONS=detect_leaks=0", "SDL_AUDIODRIVER=dummy"};
+               "XDG_CONFIG_HOME=" + config_, "SDL_AUDIODRIVER=dummy"};
     env.unset = {"WAYLAND_DISPLAY"};
+    return env;
+  }
+
+  // The program's own: with the leak check.
+  ChildEnvironment GameEnvironment() const {
+    ChildEnvironment env = Environment();
+    AddLeakCheck(&env);
     return env;
   }
 
   ChildProcess& StartGame(const std::vector<std::string>& args = {}) {
     std::vector<std::string> argv = {TAVONI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
-    games_.push_back(StartProcess(argv, Environment(), folder_));
+    games_.push_back(StartProcess(argv, GameEnvironment(), folder_));
     return games_.back();
   }
 
@@ -164,9 +185,15 @@ class DesktopTest : public DeviceTest {
       const std::vector<std::string> ids = GameWindows();
       if (ids.size() == 1) {
         window_ = ids[0];
-        const std::string shell = Tool({"xdotool", "getwindowgeometry", "--shell", window_});
-        if (std::sscanf(shell.c_str() + shell.find("X="), "X=%d\nY=%d\nWIDTH=%d\nHEIGHT=%d", x, y, width, height) ==
-            4) {
+        // The window's inside on the screen, wherever a window manager's
+        // frame has put it.
+        const std::string info = Tool({"xwininfo", "-id", window_});
+        const size_t at = info.find("Absolute upper-left X:");
+        if (at != std::string::npos &&
+            std::sscanf(info.c_str() + at,
+                        "Absolute upper-left X: %d\n Absolute upper-left Y: %d\n Relative upper-left X: %*d\n "
+                        "Relative upper-left Y: %*d\n Width: %d\n Height: %d",
+                        x, y, width, height) == 4) {
           return true;
         }
       }
@@ -229,7 +256,33 @@ class DesktopTest : public DeviceTest {
     return Placement{x, y, scale};
   }
 
+  // The settings file of a player who has played before: no controls card
+  // at the start.
+  void WriteDefaultSettings() {
+    mkdir((data_ + "/tavoni").c_str(), 0700);
+    WriteBytes(data_ + "/tavoni/tavoni.sav", DefaultSettingsFile());
+  }
+
+  // Debian's openbox on the server, as a desktop has a window manager:
+  // focus moves between windows, sizes and places are the manager's.
+  void StartWindowManager() {
+    const std::string openbox = FindProgram("openbox");
+    ASSERT_FALSE(openbox.empty()) << "openbox is missing: run scripts/setup.sh";
+    windowManager_ = StartProcess({openbox, "--sm-disable"}, Environment(), folder_);
+    // Ready when it has named the desktops of the screen.
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    int status = -1;
+    while (std::chrono::steady_clock::now() < end) {
+      Tool({"xdotool", "get_num_desktops"}, &status);
+      if (status == 0) return;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    FAIL() << "openbox did not start: " << ReadText(windowManager_.stderrPath);
+  }
+
   ChildProcess server_;
+  ChildProcess windowManager_;
+  std::string config_;
   std::vector<ChildProcess> games_;
   std::string display_;
   std::string runtime_;

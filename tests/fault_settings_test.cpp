@@ -56,6 +56,7 @@ void DiskFullMidFile() { FileFaults.writeBudget = 20; }
 void DiskFullAtLastByte() { FileFaults.writeBudget = 43; }
 void FlushFails() { FileFaults.failFlush = 1; }
 void RenameFails() { FileFaults.failMove = 1; }
+void ReadFails() { FileFaults.failRead = 1; }
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> names;
@@ -104,14 +105,15 @@ TEST_F(FaultSettingsTest, WhenTheSaveFailsTheGameEndsNormallyAndTheOldFileStays)
   struct Case {
     const char* name;
     void (*prepare)();
+    const char* reason;
   };
   const Case faults[] = {
-      {"the file cannot be created (a read-only folder)", CreateFails},
-      {"the disk is full before the first byte", DiskFullAtOnce},
-      {"the disk fills in the middle of the record", DiskFullMidFile},
-      {"the disk fills at the last byte", DiskFullAtLastByte},
-      {"the flush to disk fails", FlushFails},
-      {"the rename over the old file fails", RenameFails},
+      {"the file cannot be created (a read-only folder)", CreateFails, "Permission denied"},
+      {"the disk is full before the first byte", DiskFullAtOnce, "No space left on device"},
+      {"the disk fills in the middle of the record", DiskFullMidFile, "No space left on device"},
+      {"the disk fills at the last byte", DiskFullAtLastByte, "No space left on device"},
+      {"the flush to disk fails", FlushFails, "Input/output error"},
+      {"the rename over the old file fails", RenameFails, "Input/output error"},
   };
   const std::vector<uint8_t> old = OldFile();
   for (const Case& fault : faults) {
@@ -120,6 +122,9 @@ TEST_F(FaultSettingsTest, WhenTheSaveFailsTheGameEndsNormallyAndTheOldFileStays)
     EXPECT_EQ(ReadBytes(SettingsFile()), old) << fault.name;
     // Nothing half-written is left beside it.
     EXPECT_EQ(FilesIn(settingsFolder_), std::vector<std::string>{"tavoni.sav"}) << fault.name;
+    // What the program tells the player names the file and the reason.
+    EXPECT_EQ(std::string(SettingsWriteProblem),
+              "the settings were not saved to " + SettingsFile() + ": " + fault.reason);
   }
 
   // The same session without a fault does replace the file: the cases
@@ -130,6 +135,18 @@ TEST_F(FaultSettingsTest, WhenTheSaveFailsTheGameEndsNormallyAndTheOldFileStays)
   ASSERT_EQ(saved.size(), SaveRecordBytes);
   EXPECT_EQ(saved[0], 21);
   EXPECT_EQ(saved[7], 0x77);
+}
+
+TEST_F(FaultSettingsTest, AFileThatCannotBeReadIsNotOverwritten) {
+  // Read as missing, the file would be replaced by the defaults and the
+  // high score it holds lost.
+  const std::vector<uint8_t> old = OldFile();
+  WriteBytes(SettingsFile(), old);
+  EXPECT_TRUE(SessionEndsNormally(ReadFails));
+  EXPECT_EQ(ReadBytes(SettingsFile()), old);
+  EXPECT_EQ(std::string(SettingsReadProblem),
+            "cannot read the settings in " + SettingsFile() + ": Input/output error");
+  EXPECT_NE(std::string(SettingsWriteProblem).find("it could not be read at the start"), std::string::npos);
 }
 
 TEST_F(FaultSettingsTest, AReadOnlyFolderKeepsTheOldFile) {
@@ -159,7 +176,7 @@ TEST_F(FaultSettingsTest, AFullDiskKeepsTheOldFile) {
 
   EXPECT_TRUE(SessionEndsNormally(NoFault));
   EXPECT_EQ(ReadBytes(SettingsFile()), old);
-  EXPECT_FALSE(std::filesystem::exists(SettingsFile() + ".tmp"));
+  for (const std::string& name : FilesIn(settingsFolder_)) EXPECT_NE(name.rfind("tavoni.sav.", 0), 0u) << name;
 }
 
 TEST_F(FaultSettingsTest, AReadOnlyDiskKeepsTheOldFile) {

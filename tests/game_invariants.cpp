@@ -13,7 +13,13 @@ bool Within(long value, long low, long high) {
   return value >= low && value <= high;
 }
 
+uint8_t StartingFrameDelay = 19;
+
 }  // namespace
+
+void SetStartingFrameDelay(uint8_t wait) {
+  StartingFrameDelay = wait;
+}
 
 #define REQUIRE(condition, what, offending) \
   do {                                      \
@@ -62,6 +68,8 @@ const char* GameStateFault(long* value) {
     REQUIRE(Within(PlayerX, -16, 240), "bird x", PlayerX);
     REQUIRE(Within(PlayerY, 0, 320), "bird y", PlayerY);
   }
-  REQUIRE(Within(SaveRecord.wait, 1, 30), "frame delay", SaveRecord.wait);
+  // The menu keeps a delay within 1..30 once it starts there; a settings
+  // file may hold any other, which the menu then moves by one.
+  if (Within(StartingFrameDelay, 1, 30)) REQUIRE(Within(SaveRecord.wait, 1, 30), "frame delay", SaveRecord.wait);
   return nullptr;
 }

@@ -1,7 +1,8 @@
-# Installs the build into a fresh folder and checks that the game, its menu
-# entry, its icons and its metainfo land where desktops look for them (and
-# the libretro core and its info file where Debian's RetroArch does), and
-# that the menu entry and the metainfo pass their validators.
+# Installs the build into a fresh folder and checks that the game, its
+# manual page, its menu entry, its icons and its metainfo land where
+# desktops look for them (and the libretro core and its info file where
+# Debian's RetroArch does), and that the menu entry, the metainfo and the
+# manual page pass their checkers.
 #   cmake -DBUILD_DIR=... -DPREFIX=... -P install_check.cmake
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -10,12 +11,16 @@ if(NOT result EQUAL 0)
   message(FATAL_ERROR "cmake --install failed: ${result}")
 endif()
 
+set(id org.tavoni.tavoni)
 set(expected
   bin/tavoni
-  share/applications/tavoni.desktop
-  share/metainfo/tavoni.metainfo.xml)
+  share/man/man6/tavoni.6.gz
+  share/doc/tavoni/copyright
+  share/doc/tavoni/changelog.gz
+  share/applications/${id}.desktop
+  share/metainfo/${id}.metainfo.xml)
 foreach(size 16 32 48 64 128 256)
-  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/tavoni.png)
+  list(APPEND expected share/icons/hicolor/${size}x${size}/apps/${id}.png)
 endforeach()
 # The libretro core and its info file, when the build made them
 # (-DLIBRETRO_FILES=core;info, paths under the prefix).
@@ -53,7 +58,7 @@ endif()
 # Each PNG is as large as the folder it sits in says (width and height are
 # bytes 16 to 23 of a PNG).
 foreach(size 16 32 48 64 128 256)
-  file(READ "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/tavoni.png" header LIMIT 24 HEX)
+  file(READ "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/${id}.png" header LIMIT 24 HEX)
   string(SUBSTRING "${header}" 32 16 dimensions)
   math(EXPR hex "${size}" OUTPUT_FORMAT HEXADECIMAL)
   string(REPLACE "0x" "" hex "${hex}")
@@ -69,18 +74,39 @@ foreach(size 16 32 48 64 128 256)
 endforeach()
 
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
-execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/tavoni.desktop"
+execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/${id}.desktop"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
 if(NOT result EQUAL 0 OR output MATCHES "error")
   message(FATAL_ERROR "the menu entry does not validate:\n${output}")
 endif()
 
-# Errors fail; warnings (such as the component id not being a reversed
-# domain name) are reported only.
+# Pedantic: every remark fails, down to the hints.
 find_program(APPSTREAMCLI appstreamcli REQUIRED)
-execute_process(COMMAND "${APPSTREAMCLI}" validate --no-net --format yaml "${PREFIX}/share/metainfo/tavoni.metainfo.xml"
-                OUTPUT_VARIABLE output ERROR_VARIABLE errors)
-if(output MATCHES "severity: error")
+execute_process(COMMAND "${APPSTREAMCLI}" validate --pedantic --no-net "${PREFIX}/share/metainfo/${id}.metainfo.xml"
+                RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
+if(NOT result EQUAL 0 OR output MATCHES "\n[EWIP]: ")
   message(FATAL_ERROR "the metainfo does not validate:\n${output}")
 endif()
+
+# The manual page reads without a warning from the formatter, and it is the
+# help's text: every option of --help is in it.
+find_program(MAN man REQUIRED)
+execute_process(COMMAND "${MAN}" -l --warnings=all "${PREFIX}/share/man/man6/tavoni.6.gz"
+                RESULT_VARIABLE result OUTPUT_VARIABLE page ERROR_VARIABLE warnings)
+if(NOT result EQUAL 0 OR NOT warnings STREQUAL "")
+  message(FATAL_ERROR "man -l tavoni.6 failed (${result}):\n${warnings}")
+endif()
+execute_process(COMMAND "${PREFIX}/bin/tavoni" --help OUTPUT_VARIABLE help RESULT_VARIABLE result)
+string(REGEX MATCHALL "\n  --[a-z-]+" options "${help}")
+list(LENGTH options count)
+if(NOT result EQUAL 0 OR count LESS 10)
+  message(FATAL_ERROR "tavoni --help gave ${count} options (${result})")
+endif()
+foreach(option IN LISTS options)
+  string(STRIP "${option}" option)
+  string(REPLACE "-" "[-‐]" pattern "${option}")
+  if(NOT page MATCHES "${pattern}")
+    message(FATAL_ERROR "the manual page does not say ${option}")
+  endif()
+endforeach()
 message(STATUS "installed layout checked in ${PREFIX}")

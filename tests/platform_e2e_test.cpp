@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
+
+#include <chrono>
+#include <thread>
 
 #include <string>
 #include <vector>
@@ -12,27 +16,19 @@
 #include "process_support.h"
 #include "test_support.h"
 
-namespace {
-
-std::vector<uint8_t> DefaultSettingsFile() {
-  std::vector<uint8_t> expected(44, 0);
-  expected[0] = 19;
-  expected[4] = 0x13;
-  const uint8_t keys[] = {0x26, 0x27, 0x28, 0x25, 0xC1, 0xC2, 0xC3, 0xC4};
-  for (int i = 0; i < 8; ++i) expected[8 + 4 * i] = keys[i];
-  expected[40] = 1;
-  return expected;
-}
-
-}  // namespace
-
 TEST_F(DesktopTest, TitleThenMenuThenQuitWritesTheSettings) {
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
                                 {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
 
   // The default size is the largest whole factor that fits: 2 on 1024 x 768.
+  // At the first start of all the controls card lies over the title, and a
+  // click takes it away without starting a run.
   const Placement at = StartAndFind({}, 2);
+  EXPECT_EQ(WaitForPicture(at, title, Region{0, 0, 240, 60}, "title-above-the-card"), 0);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_GT(Mismatches(Shoot(), at, title, Region{0, 80, 240, 150}), 1000) << "no controls card";
+  Tap(at, 120, 160);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
 
   Tap(at, CornerX, CornerY);
@@ -52,6 +48,7 @@ TEST_F(DesktopTest, AKeyStartsARunAndEscapeOpensTheMenu) {
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
                                 {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
 
+  WriteDefaultSettings();
   const Placement at = StartAndFind({"--scale", "1"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
 
@@ -80,7 +77,7 @@ TEST_F(DesktopTest, ASecondStartHandsOverToTheRunningCopyAndEnds) {
   int status = -1;
   ASSERT_TRUE(WaitForExit(games_.back(), 15000, &status)) << "the second start did not end";
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadText(games_.back().stderrPath), "");
+  EXPECT_EQ(ReadText(games_.back().stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_EQ(GameWindows().size(), 1u);
   EXPECT_EQ(kill(firstPid, 0), 0) << "the running copy ended";
 }
@@ -89,6 +86,7 @@ TEST_F(DesktopTest, TheWindowKeepsThePictureSharpAndCentredAndShowsGreyDisplaysI
   const Picture title = Headless(folder_ + "/headless", DisplayGray2, {}, 3);
   const Picture menu = Headless(folder_ + "/headless", DisplayGray2,
                                 {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
+  WriteDefaultSettings();
   const Placement at = StartAndFind({"--scale", "1", "--display", "gray2"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "grey"), 0);
 
@@ -110,6 +108,7 @@ TEST_F(DesktopTest, TheWindowKeepsThePictureSharpAndCentredAndShowsGreyDisplaysI
 
 TEST_F(DesktopTest, AWindowShownAgainGetsItsPictureBackThoughTheFrameIsUnchanged) {
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  WriteDefaultSettings();
   const Placement at = StartAndFind({"--scale", "1"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
 
@@ -119,4 +118,41 @@ TEST_F(DesktopTest, AWindowShownAgainGetsItsPictureBackThoughTheFrameIsUnchanged
   Tool({"xdotool", "windowunmap", "--sync", window_});
   Tool({"xdotool", "windowmap", "--sync", window_});
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "shown-again"), 0);
+}
+
+// The settings file's identity: a save puts a new file in its place.
+ino_t FileIdentity(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+}
+
+TEST_F(DesktopTest, AClosedTerminalEndsTheGameAsQuitDoes) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  WriteDefaultSettings();
+  const ino_t before = FileIdentity(data_ + "/tavoni/tavoni.sav");
+  const Placement at = StartAndFind({"--scale", "1"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "hangup-title"), 0);
+  kill(games_.back().pid, SIGHUP);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end on SIGHUP";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+  EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
+  EXPECT_NE(FileIdentity(data_ + "/tavoni/tavoni.sav"), before) << "the settings were not saved";
+}
+
+TEST_F(DesktopTest, LosingTheDisplaySavesTheSettingsAndEndsWithAMessage) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  WriteDefaultSettings();
+  const ino_t before = FileIdentity(data_ + "/tavoni/tavoni.sav");
+  const Placement at = StartAndFind({"--scale", "1"}, 1);
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "lost-title"), 0);
+  // The X server goes away under the running game.
+  StopProcess(server_, 3000);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 15000, &status)) << "the game did not end without its display";
+  const std::string said = ReadText(games_.back().stderrPath);
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("tavoni: the connection to the display was lost"), std::string::npos) << said;
+  EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
+  EXPECT_NE(FileIdentity(data_ + "/tavoni/tavoni.sav"), before) << "the settings were not saved";
 }

@@ -7,9 +7,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "desktop_support.h"
 #include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
 #include "process_support.h"
@@ -51,7 +53,8 @@ class InstanceTest : public DeviceTest {
     std::vector<std::string> argv = {TAVONI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildEnvironment env;
-    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data", "ASAN_OPTIONS=detect_leaks=0"};
+    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data"};
+    AddLeakCheck(&env);
     if (!withDisplay) env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     return StartProcess(argv, env, folder_);
   }
@@ -73,13 +76,100 @@ TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
   int status = -1;
   ASSERT_TRUE(WaitForExit(second, 20000, &status));
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(ReadText(second.stderrPath), "");
+  EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/tavoni/tavoni.sav"));
 
   // The request is served at the next drain: the window is shown and raised.
   PresentAndPump();
   EXPECT_TRUE(IsWindowVisible(PlatformState.window));
   EXPECT_EQ(VirtualRaises(), 1u);
+}
+
+TEST_F(InstanceTest, ASecondStartTouchesNoneOfTheRunningCopysFiles) {
+  ASSERT_TRUE(BecomeTheRunningCopy()) << error_;
+  // What the running copy has written so far.
+  const std::string hashes = folder_ + "/run.hashes";
+  const std::string state = folder_ + "/run.json";
+  WriteBytes(hashes, {'1', ' ', '0', '\n'});
+  WriteBytes(state, {'{', '}', '\n'});
+  const std::vector<std::string> before = {"run.hashes", "run.json"};
+
+  ChildProcess second = StartGame({"--record", folder_ + "/run.tvr", "--hashes", hashes, "--state", state}, false);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(second, 20000, &status));
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
+  EXPECT_EQ(ReadText(hashes), "1 0\n");
+  EXPECT_EQ(ReadText(state), "{}\n");
+  // No file was made beside them (a recording's temporary file, say).
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    const std::string name = entry.path().filename();
+    if (name.find(".tvr") != std::string::npos) names.push_back(name);
+  }
+  EXPECT_EQ(names, std::vector<std::string>{});
+}
+
+TEST_F(InstanceTest, TheLockLivesInTheRuntimeFolderElseInTheUsersCache) {
+  struct Saved {
+    const char* name;
+    std::string value;
+    bool set;
+  };
+  std::vector<Saved> saved;
+  for (const char* name : {"XDG_RUNTIME_DIR", "XDG_CACHE_HOME", "HOME"}) {
+    const char* value = std::getenv(name);
+    saved.push_back({name, value ? value : "", value != nullptr});
+  }
+  WriteBytes(folder_ + "/plain", {1});
+  struct Case {
+    const char* what;
+    std::string runtime;  // "": not set
+    std::string cache;
+    std::string home;
+    std::string folder;   // where the lock goes; "" when the rule is given up
+  };
+  const std::vector<Case> cases = {
+      {"the runtime folder", runtime_, folder_ + "/cache", folder_ + "/home", runtime_ + "/tavoni"},
+      {"no runtime folder: the cache folder", "", folder_ + "/cache", folder_ + "/home", folder_ + "/cache/tavoni"},
+      {"a relative cache folder: the home's", "", "relative", folder_ + "/home", folder_ + "/home/.cache/tavoni"},
+      {"a runtime folder others may enter", folder_ + "/open", folder_ + "/cache2", folder_ + "/home",
+       folder_ + "/cache2/tavoni"},
+      {"nowhere usable", "", folder_ + "/plain/cache", folder_ + "/plain", ""},
+  };
+  ASSERT_EQ(mkdir((folder_ + "/open").c_str(), 0755), 0);
+  ASSERT_EQ(chmod((folder_ + "/open").c_str(), 0755), 0);
+  for (const Case& c : cases) {
+    DisableInstanceLookup();
+    ResetSystem();
+    if (!c.runtime.empty()) {
+      setenv("XDG_RUNTIME_DIR", c.runtime.c_str(), 1);
+    } else {
+      unsetenv("XDG_RUNTIME_DIR");
+    }
+    setenv("XDG_CACHE_HOME", c.cache.c_str(), 1);
+    setenv("HOME", c.home.c_str(), 1);
+    char error[256] = "";
+    const bool enabled = EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error);
+    if (c.folder.empty()) {
+      EXPECT_FALSE(enabled) << c.what;
+      EXPECT_NE(std::string(error).find(folder_ + "/plain"), std::string::npos) << c.what << ": " << error;
+      continue;
+    }
+    ASSERT_TRUE(enabled) << c.what << ": " << error;
+    EXPECT_EQ(FindWindow(WindowClassName, nullptr), nullptr) << c.what;
+    struct stat info;
+    ASSERT_EQ(lstat((c.folder + "/instance.lock").c_str(), &info), 0) << c.what;
+    ASSERT_EQ(lstat(c.folder.c_str(), &info), 0) << c.what;
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << c.what;
+  }
+  for (const Saved& s : saved) {
+    if (s.set) {
+      setenv(s.name, s.value.c_str(), 1);
+    } else {
+      unsetenv(s.name);
+    }
+  }
 }
 
 TEST_F(InstanceTest, TheLockIsHeldForTheLifeOfTheProcessThatTookIt) {

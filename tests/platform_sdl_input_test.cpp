@@ -7,7 +7,10 @@
 #include <string>
 #include <vector>
 
+#include "hosts/sdl/controls_card.h"
+#include "hosts/sdl/host_keys.h"
 #include "hosts/sdl/sdl_input.h"
+#include "system/audio_driver.h"
 #include "platform/shell.h"
 #include "system/system.h"
 #include "test_support.h"
@@ -22,6 +25,14 @@ class SdlInputTest : public DeviceTest {
   void SetUp() override {
     DeviceTest::SetUp();
     ResetSdlInput();
+    SetSdlKeyBindings(DefaultSdlKeyBindings());
+    SetSdlButtonCodeQuery(nullptr);
+    SetSdlInputFilter(nullptr);
+  }
+  void TearDown() override {
+    SetSdlKeyBindings(DefaultSdlKeyBindings());
+    SetSdlInputFilter(nullptr);
+    DeviceTest::TearDown();
   }
 
   void Send(const SDL_Event& event) { HandleSdlInputEvent(event, Window); }
@@ -109,10 +120,10 @@ TEST(SdlKeys, EveryKeyReportsItsWindowsCode) {
       {"a Cyrillic letter at A's place", SDL_SCANCODE_A, 0x0444, {'A'}},
       {"1", SDL_SCANCODE_1, SDLK_1, {'1'}},
       {"0", SDL_SCANCODE_0, SDLK_0, {'0'}},
-      {"Z is button A", SDL_SCANCODE_Z, SDLK_z, {'Z', 0xC1}},
-      {"X is button B", SDL_SCANCODE_X, SDLK_x, {'X', 0xC2}},
-      {"C is button C", SDL_SCANCODE_C, SDLK_c, {'C', 0xC3}},
-      {"V is button D", SDL_SCANCODE_V, SDLK_v, {'V', 0xC4}},
+      {"Z", SDL_SCANCODE_Z, SDLK_z, {'Z'}},
+      {"X", SDL_SCANCODE_X, SDLK_x, {'X'}},
+      {"C", SDL_SCANCODE_C, SDLK_c, {'C'}},
+      {"V", SDL_SCANCODE_V, SDLK_v, {'V'}},
       {"F1", SDL_SCANCODE_F1, SDLK_F1, {0x70}},
       {"F11", SDL_SCANCODE_F11, SDLK_F11, {0x7A}},
       {"F24", SDL_SCANCODE_F24, SDLK_F24, {0x87}},
@@ -268,8 +279,12 @@ TEST_F(SdlInputTest, EscapeAndStartTapTheMenuIcon) {
   EXPECT_EQ(Pen(), Messages{"up 232 312"});
   EXPECT_EQ(IsPenDown(), 0);
 
+  // A touch in the pump that lifted the last one waits for the next pump,
+  // or the game would never see the lift between them.
   Button(2, SDL_CONTROLLER_BUTTON_START, true);
   Button(2, SDL_CONTROLLER_BUTTON_START, false);
+  EXPECT_EQ(Pen(), Messages{});
+  BeginSdlInputPump();
   EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
   BeginSdlInputPump();
   EXPECT_EQ(Pen(), Messages{"up 232 312"});
@@ -321,4 +336,182 @@ TEST_F(SdlInputTest, OneFingerIsTheStylus) {
   Finger(SDL_FINGERUP, 7, 0.0f, 1.0f);
   EXPECT_EQ(Pen(), (Messages{"move 0 319", "move 0 319", "up 0 319"}));
   EXPECT_EQ(IsPenDown(), 0);
+}
+
+// ---- The host's own keys ---------------------------------------------------
+
+namespace {
+
+SdlGameView ShownView = SdlViewTitle;
+SdlGameView TheView() { return ShownView; }
+
+class SdlHostKeysTest : public SdlInputTest {
+ protected:
+  void Start(SdlGameView view, bool live = true) {
+    ShownView = view;
+    StartSdlHostKeys(SdlHostKeysSetup{TheView, live, true, false});
+  }
+  void TearDown() override {
+    StartSdlHostKeys(SdlHostKeysSetup{nullptr, false, true, false});
+    SetAudioVolume(100);
+    SdlInputTest::TearDown();
+  }
+  void Press(SDL_Scancode scancode, SDL_Keycode key) {
+    Key(scancode, key, true);
+    Key(scancode, key, false);
+  }
+  // The pen messages of the next n pumps, one list each.
+  std::vector<Messages> Pumps(int n) {
+    std::vector<Messages> found;
+    for (int i = 0; i < n; ++i) {
+      BeginSdlInputPump();
+      found.push_back(Pen());
+    }
+    return found;
+  }
+};
+
+}  // namespace
+
+TEST_F(SdlHostKeysTest, InTheMenuTheKeysHoldTheStylusOnTheRowsAndLiftItToAct) {
+  Start(SdlViewMenu);
+  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+  EXPECT_EQ(Pen(), (Messages{"move 100 34", "down 100 34"}));  // "Reset", held
+  EXPECT_FALSE(Down(VK_DOWN)) << "the menu's keys are not the game's";
+  Pumps(1);
+  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+  Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT);  // the raising half of the Wait row
+  EXPECT_EQ(Pen(), (Messages{"move 100 47", "move 90 60", "move 142 60"}));
+  Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
+  EXPECT_EQ(Pen(), Messages{"up 142 60"});
+  // Return again taps the same place: down now, up at the next pump.
+  Pumps(1);
+  Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
+  EXPECT_EQ(Pen(), (Messages{"move 142 60", "down 142 60"}));
+  EXPECT_EQ(Pumps(1), std::vector<Messages>{{"up 142 60"}});
+  // Up from the first row wraps to "Quit"; Escape takes the held stylus off
+  // beside the rows before it touches the menu icon.
+  Start(SdlViewMenu);
+  Pumps(1);
+  Press(SDL_SCANCODE_UP, SDLK_UP);
+  EXPECT_EQ(Pen(), (Messages{"move 100 73", "down 100 73"}));
+  Pumps(1);
+  Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+  EXPECT_EQ(Pen(), (Messages{"move 0 73", "up 0 73"}));
+  EXPECT_EQ(Pumps(2), (std::vector<Messages>{{"move 232 312", "down 232 312"}, {"up 232 312"}}));
+
+  // The pad's D-pad and A do the same; its buttons stay out of the game.
+  Start(SdlViewMenu);
+  Pumps(1);
+  Button(4, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
+  Button(4, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
+  EXPECT_FALSE(Down(VK_DOWN));
+  EXPECT_EQ(Pen(), (Messages{"move 100 34", "down 100 34"}));
+  Pumps(1);
+  Button(4, SDL_CONTROLLER_BUTTON_A, true);
+  EXPECT_FALSE(Down(VK_APP1));
+  Button(4, SDL_CONTROLLER_BUTTON_A, false);
+  EXPECT_EQ(Pen(), Messages{"up 100 34"});
+}
+
+TEST_F(SdlHostKeysTest, OutsideTheMenuTheKeysAreTheGamesAndPOpensIt) {
+  Start(SdlViewRun);
+  Key(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
+  EXPECT_TRUE(Down(VK_DOWN));
+  EXPECT_EQ(Pen(), Messages{});
+  Key(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
+  Press(SDL_SCANCODE_P, SDLK_p);
+  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
+  Pumps(2);
+  // The focus going: the menu, during a run only, and never in a replay.
+  SdlWindowLeft();
+  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
+  Pumps(2);
+  for (SdlGameView view : {SdlViewTitle, SdlViewGameOver, SdlViewMenu}) {
+    Start(view);
+    SdlWindowLeft();
+    EXPECT_EQ(Pen(), Messages{}) << view;
+  }
+  Start(SdlViewRun, false);
+  SdlWindowLeft();
+  Press(SDL_SCANCODE_P, SDLK_p);
+  Press(SDL_SCANCODE_M, SDLK_m);
+  EXPECT_EQ(Pen(), Messages{});
+}
+
+TEST_F(SdlHostKeysTest, MSwitchesTheSoundThroughTheMenuAndTheVolumeKeysStepByTen) {
+  // Outside the menu: open it by its icon, slide onto the sound switch and
+  // lift, close it by its icon; one step a pump, so the game sees each.
+  Start(SdlViewRun);
+  Press(SDL_SCANCODE_M, SDLK_m);
+  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
+  EXPECT_EQ(Pumps(5), (std::vector<Messages>{{"move 100 47"},
+                                             {"up 100 47"},
+                                             {"move 232 312", "down 232 312"},
+                                             {"up 232 312"},
+                                             {}}));
+  // In the menu: a tap on the switch.
+  Start(SdlViewMenu);
+  Press(SDL_SCANCODE_M, SDLK_m);
+  EXPECT_EQ(Pen(), (Messages{"move 100 47", "down 100 47"}));
+  EXPECT_EQ(Pumps(1), std::vector<Messages>{{"up 100 47"}});
+
+  SetAudioVolume(100);
+  Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
+  Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
+  EXPECT_EQ(AudioVolume(), 80u);
+  for (int i = 0; i < 12; ++i) Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
+  EXPECT_EQ(AudioVolume(), 0u);
+  Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
+  EXPECT_EQ(AudioVolume(), 10u);
+}
+
+TEST_F(SdlHostKeysTest, TheCardGoesWithAnyKeyOrClickAndTheKeyDoesNothingElse) {
+  ShownView = SdlViewTitle;
+  StartSdlHostKeys(SdlHostKeysSetup{TheView, true, true, true});
+  ASSERT_TRUE(IsControlsCardShown());
+  Key(SDL_SCANCODE_Z, SDLK_z, true);
+  EXPECT_FALSE(IsControlsCardShown());
+  EXPECT_FALSE(Down(VK_APP1)) << "the key that took the card away started a run";
+  Key(SDL_SCANCODE_Z, SDLK_z, false);
+  // F1 on the title brings it back; a click takes it away and touches nothing.
+  Press(SDL_SCANCODE_F1, SDLK_F1);
+  EXPECT_TRUE(IsControlsCardShown());
+  Mouse(SDL_MOUSEBUTTONDOWN, 300, 350);
+  Mouse(SDL_MOUSEBUTTONUP, 300, 350);
+  EXPECT_FALSE(IsControlsCardShown());
+  EXPECT_EQ(Pen(), Messages{});
+  // Not during a run.
+  ShownView = SdlViewRun;
+  Press(SDL_SCANCODE_F1, SDLK_F1);
+  EXPECT_FALSE(IsControlsCardShown());
+}
+
+TEST_F(SdlHostKeysTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
+  SdlKeyBindings bindings = DefaultSdlKeyBindings();
+  bindings.keys[SdlButtonRight][0] = SDLK_d;
+  bindings.keys[SdlButtonA][1] = SDLK_SPACE;
+  bindings.count[SdlButtonA] = 2;
+  SetSdlKeyBindings(bindings);
+  Key(SDL_SCANCODE_D, SDLK_d, true);
+  EXPECT_TRUE(Down('D'));
+  EXPECT_TRUE(Down(VK_RIGHT));
+  Key(SDL_SCANCODE_D, SDLK_d, false);
+  EXPECT_FALSE(Down(VK_RIGHT));
+  Key(SDL_SCANCODE_SPACE, SDLK_SPACE, true);
+  EXPECT_TRUE(Down(VK_APP1));
+  Key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
+  // The record's own codes, whatever they are.
+  SetSdlButtonCodeQuery([](int button) -> uint32_t { return button == SdlButtonRight ? 0x51u : 0u; });
+  Key(SDL_SCANCODE_D, SDLK_d, true);
+  EXPECT_TRUE(Down(0x51));
+  Key(SDL_SCANCODE_D, SDLK_d, false);
+  EXPECT_FALSE(Down(0x51));
+  // A pad's D-pad too.
+  Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
+  EXPECT_TRUE(Down(0x51));
+  EXPECT_FALSE(Down(VK_RIGHT));
+  Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
+  EXPECT_FALSE(Down(0x51));
 }

@@ -25,7 +25,11 @@ class SdlPresentTest : public DeviceTest {
 
   static void StartHost(SdlRendererChoice renderer) {
     char error[256] = {};
-    ASSERT_TRUE(StartSdlHost(SdlHostOptions{1, false, renderer}, error, sizeof error)) << error;
+    SdlHostOptions options;
+    options.scale = 1;
+    options.fullscreen = false;
+    options.renderer = renderer;
+    ASSERT_TRUE(StartSdlHost(options, error, sizeof error)) << error;
   }
 
   void TearDown() override {

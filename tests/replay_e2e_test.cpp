@@ -32,7 +32,7 @@ class DesktopReplayTest : public DesktopTest {
     std::vector<std::string> argv = {TAVONI_BINARY, "--headless"};
     argv.insert(argv.end(), args.begin(), args.end());
     std::string output;
-    return RunCommand(argv, Environment(), folder_, 60000, &output);
+    return RunCommand(argv, GameEnvironment(), folder_, 60000, &output);
   }
 };
 
@@ -71,6 +71,7 @@ TEST_F(DesktopReplayTest, ASessionRecordedInTheWindowPlaysBackHeadlessToTheSameE
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
                                   {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
   const std::string recording = folder_ + "/session.tvr";
+  WriteDefaultSettings();
   const Placement at = StartAndFind({"--scale", "1", "--record", recording, "--state", folder_ + "/window.json"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "record-title"), 0);
 

@@ -38,6 +38,14 @@ TEST(ReplayOptions, AHeadlessRunTakesEveryOutput) {
   EXPECT_EQ(o.recordPath, "r.tvr");
 }
 
+TEST(ReplayOptions, AFileNamedLikeAnOptionIsTakenOnlyAfterAnEqualsSign) {
+  LaunchOptions o;
+  std::string error;
+  ASSERT_EQ(Parse({"--record=--fullscreen"}, &o, &error), LaunchRun) << error;
+  EXPECT_EQ(o.recordPath, "--fullscreen");
+  EXPECT_FALSE(o.fullscreen);
+}
+
 TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
   struct Case {
     std::vector<std::string> args;
@@ -62,9 +70,21 @@ TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
       {{"--headless", "--frames", "5", "--renderer", "software"}, "--renderer is for the window"},
       {{"--renderer", "opengl"}, "--renderer takes auto, software or gpu"},
       {{"--renderer"}, "--renderer takes"},
+      {{"--headless", "--frames", "5", "--config", "t.conf"}, "--headless reads none"},
+      {{"--config"}, "--config needs a file"},
       {{"--record"}, "--record needs a file"},
       {{"--state="}, "--state needs a file"},
       {{"--replays", "a"}, "unknown option"},
+      // A second time would silently win over the first.
+      {{"--headless", "--frames", "5", "--frames", "6"}, "--frames is given more than once"},
+      {{"--record", "a.tvr", "--record=b.tvr"}, "--record is given more than once"},
+      {{"--scale", "2", "--scale", "2"}, "--scale is given more than once"},
+      {{"--fullscreen", "--fullscreen"}, "--fullscreen is given more than once"},
+      {{"--headless", "--frames", "5", "--settings", "a.sav", "--settings", "a.sav"}, "--settings is given more"},
+      // Another option where a file belongs.
+      {{"--record", "--fullscreen"}, "--record needs a file"},
+      {{"--headless", "--frames", "5", "--state", "--hashes", "h.txt"}, "--state needs a file"},
+      {{"--replay", "--headless"}, "--replay needs a file"},
   };
   for (const Case& c : cases) {
     LaunchOptions o;
@@ -83,7 +103,6 @@ TEST(ReplayOptions, TheWindowsRendererIsChosenByName) {
       {{"--renderer", "auto"}, RendererAuto},
       {{"--renderer", "software"}, RendererSoftware},
       {{"--renderer=gpu"}, RendererGpu},
-      {{"--renderer", "gpu", "--renderer", "software"}, RendererSoftware},
   };
   for (const auto& c : cases) {
     LaunchOptions o;

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,10 @@ TEST_F(ReplaySessionTest, ARecordedSessionPlaysBackToTheSameFramesAndEnd) {
   recording.hashesPath = folder_ + "/recorded.hashes";
   ASSERT_EQ(RunHeadless(recording), 0);
   ASSERT_TRUE(Exists(recording.recordPath));
-  EXPECT_FALSE(Exists(recording.recordPath + ".tmp"));
+  // No temporary file is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+    EXPECT_NE(entry.path().filename().string().rfind("session.tvr.", 0), 0u) << entry.path();
+  }
 
   LaunchOptions playback = Replay(recording.recordPath);
   playback.statePath = folder_ + "/replayed.json";

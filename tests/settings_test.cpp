@@ -181,7 +181,8 @@ TEST_F(SettingsTest, UninterpretedBytesAreWrittenBackUnchanged) {
   EXPECT_EQ(static_cast<int8_t>(written[6]), -7);
   // The checksum is brought up to date: 12 - 7 + 999.
   EXPECT_EQ(written[4] | written[5] << 8, 1004);
-  EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp"));
+  // No temporary file is left beside it.
+  for (const auto& entry : std::filesystem::directory_iterator(folder_)) EXPECT_EQ(entry.path(), path_);
 }
 
 TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
@@ -191,20 +192,23 @@ TEST_F(SettingsTest, FailedSaveLeavesTheOldFileWhole) {
     FileFaultPlan faults;
   };
   const Case cases[] = {
-      {"folder not writable", {1, -1, 0, 0}},
-      {"disk full after 10 bytes", {0, 10, 0, 0}},
-      {"disk full at once", {0, 0, 0, 0}},
-      {"flush refused", {0, -1, 1, 0}},
-      {"rename refused", {0, -1, 0, 1}},
+      {"folder not writable", {1, -1, 0, 0, 0}},
+      {"disk full after 10 bytes", {0, 10, 0, 0, 0}},
+      {"disk full at once", {0, 0, 0, 0, 0}},
+      {"flush refused", {0, -1, 1, 0, 0}},
+      {"rename refused", {0, -1, 0, 1, 0}},
   };
   for (const Case& c : cases) {
     Load(old);
     SaveRecord.highScore = 4321;
     FileFaults = c.faults;
     EXPECT_FALSE(SaveSettings()) << c.what;
-    FileFaults = FileFaultPlan{0, -1, 0, 0};
+    FileFaults = FileFaultPlan{0, -1, 0, 0, 0};
     EXPECT_EQ(ReadBytes(path_), old) << c.what;
-    EXPECT_FALSE(std::filesystem::exists(path_ + ".tmp")) << c.what;
+    // Nothing half-written is left beside it.
+    size_t files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder_)) files += entry.path() != path_ ? 1 : 0;
+    EXPECT_EQ(files, 0u) << c.what;
   }
 }
 

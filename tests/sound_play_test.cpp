@@ -11,6 +11,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound_test_helpers.h"
+#include "system/audio_driver.h"
 
 namespace {
 
@@ -48,6 +49,26 @@ TEST_F(SoundPlayTest, FiveRequestsInAFrameStartFourAndTheNextFrameFourMore) {
       ExpectedMix({SoundLinkChirp, SoundQuakeBwop, SoundClick, SoundGoodSting}, VirtualAudioLength() - next);
   EXPECT_LE(LargestDifference(next, nextFour), 3);
   EXPECT_FALSE(SilentFrom(next));
+}
+
+TEST_F(SoundPlayTest, ThePlayersVolumeScalesWhatTheDriverHandsOn) {
+  for (uint32_t volume : {100u, 50u, 0u}) {
+    SetAudioVolume(volume);
+    const uint32_t from = VirtualAudioLength();
+    SoundAllowance = 4;
+    PlayEffect(2);
+    for (int i = 0; i < 4; ++i) WaitAndMix(38);
+    const std::vector<uint8_t> full = ExpectedMix({2}, VirtualAudioLength() - from);
+    std::vector<uint8_t> scaled(full.size());
+    for (size_t i = 0; i < full.size(); ++i) {
+      scaled[i] = static_cast<uint8_t>(128 + (static_cast<int32_t>(full[i]) - 128) * static_cast<int32_t>(volume) / 100);
+    }
+    EXPECT_LE(LargestDifference(from, scaled), 3) << "volume " << volume;
+    if (volume == 0) {
+      EXPECT_TRUE(SilentFrom(from));
+    }
+  }
+  SetAudioVolume(100);
 }
 
 TEST_F(SoundPlayTest, WithSoundOffNothingStartsAndTheAllowanceStays) {

@@ -15,7 +15,7 @@ using DesktopSoundTest = DesktopTest;
 
 TEST_F(DesktopSoundTest, TheReferenceRunIsHeardWellAboveTheOutputsNoise) {
   const std::string output = folder_ + "/output.raw";
-  ChildEnvironment env = Environment();
+  ChildEnvironment env = GameEnvironment();
   env.set.erase(std::remove(env.set.begin(), env.set.end(), "SDL_AUDIODRIVER=dummy"), env.set.end());
   env.set.push_back("SDL_AUDIODRIVER=disk");
   env.set.push_back("SDL_DISKAUDIOFILE=" + output);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/shell.h"
 
@@ -111,10 +112,20 @@ void StartOver() {
 bool StartRecording(const char* path, JournalStartHook start, char* error, size_t errorSize) {
   StartOver();
   Journal.path = path;
-  Journal.temporaryPath = Journal.path + ".tmp";
-  Journal.out = std::fopen(Journal.temporaryPath.c_str(), "wb");
+  // A new file of a name of its own beside the recording, never one that
+  // is there already (a link planted at a name we would use).
+  std::vector<char> temporary(Journal.path.size() + 16);
+  const HANDLE file = CreateTemporaryFile(path, 0600, temporary.data(), static_cast<DWORD>(temporary.size()));
+  if (file == INVALID_HANDLE_VALUE) {
+    std::snprintf(error, errorSize, "cannot write a recording beside %s: %s", path, std::strerror(errno));
+    return false;
+  }
+  Journal.temporaryPath = temporary.data();
+  Journal.out = fdopen(static_cast<int>(file), "wb");
   if (!Journal.out) {
     std::snprintf(error, errorSize, "cannot write %s: %s", Journal.temporaryPath.c_str(), std::strerror(errno));
+    CloseHandle(file);
+    std::remove(Journal.temporaryPath.c_str());
     Journal.temporaryPath.clear();
     return false;
   }

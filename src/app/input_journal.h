@@ -36,8 +36,8 @@ using JournalFrameObserver = void (*)(uint32_t frames, void* context);
 // Back to process start: off, no hooks, no frames.
 void ResetJournal();
 
-// Records the session into path (written to path.tmp and renamed into place
-// by FinishRecording).
+// Records the session into path (written to a new file of a unique name
+// beside it and renamed into place by FinishRecording).
 bool StartRecording(const char* path, JournalStartHook start, char* error, size_t errorSize);
 // Completes the file; false, with the reason, when it could not be written
 // or the session had no frame.

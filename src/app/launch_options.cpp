@@ -17,14 +17,23 @@ bool ParseWhole(const char* text, uint64_t low, uint64_t high, uint64_t* value) 
 }
 
 // The value of "--name value" or "--name=value"; nullptr when arg is not
-// this option. A missing value gives "".
+// this option. A missing value gives "", and so does another option in the
+// value's place ("--record --fullscreen"): a file of that name is far more
+// likely a slip than meant.
 const char* OptionValue(const char* name, int argc, char** argv, int* i) {
   const size_t length = std::strlen(name);
   const char* arg = argv[*i];
   if (std::strncmp(arg, name, length) != 0) return nullptr;
   if (arg[length] == '=') return arg + length + 1;
   if (arg[length] != 0) return nullptr;
-  return *i + 1 < argc ? argv[++*i] : "";
+  if (*i + 1 >= argc || std::strncmp(argv[*i + 1], "--", 2) == 0) return "";
+  return argv[++*i];
+}
+
+// The option's name as the command line gave it: "--scale" of "--scale=2".
+std::string OptionName(const char* arg) {
+  const char* equals = std::strchr(arg, '=');
+  return equals ? std::string(arg, static_cast<size_t>(equals - arg)) : std::string(arg);
 }
 
 LaunchAction Bad(std::string* error, const std::string& why) {
@@ -57,6 +66,7 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
     if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
     if (o.fullscreen) return Bad(error, "--fullscreen is for the window; --headless has none");
     if (o.renderer != RendererAuto) return Bad(error, "--renderer is for the window; --headless has none");
+    if (!o.configPath.empty()) return Bad(error, "--config is for the window; --headless reads none");
     if (!replay && o.frames == 0) return Bad(error, "--headless needs --frames N, or --replay FILE");
   } else {
     if (o.randomInput) return Bad(error, "--random-input needs --headless");
@@ -69,10 +79,20 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
 
 LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, std::string* error) {
   LaunchOptions& o = *options;
+  std::vector<std::string> seen;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     const char* value = nullptr;
     uint64_t number = 0;
+    // Every option but --screenshot counts once: a second one would
+    // silently win over the first.
+    const std::string name = OptionName(arg);
+    if (name.rfind("--", 0) == 0 && name != "--screenshot") {
+      for (const std::string& earlier : seen) {
+        if (earlier == name) return Bad(error, name + " is given more than once");
+      }
+      seen.push_back(name);
+    }
     if (std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0) {
       return LaunchHelp;
     } else if (std::strcmp(arg, "--version") == 0) {
@@ -100,6 +120,9 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
       } else {
         return BadValue(error, "--renderer takes auto, software or gpu, not", value);
       }
+    } else if ((value = OptionValue("--config", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--config needs a file");
+      o.configPath = value;
     } else if ((value = OptionValue("--record", argc, argv, &i))) {
       if (!value[0]) return Bad(error, "--record needs a file");
       o.recordPath = value;
@@ -157,6 +180,9 @@ void PrintUsage(FILE* out) {
       "                   when OpenGL itself runs in software, as with Mesa's\n"
       "                   llvmpipe). SDL_RENDER_DRIVER and\n"
       "                   SDL_FRAMEBUFFER_ACCELERATION, when set, come first.\n"
+      "  --config FILE    read the window's place and size, the pause, the volume\n"
+      "                   and the keys from FILE, and write the window back to it\n"
+      "                   (default: $XDG_CONFIG_HOME/tavoni/tavoni.conf)\n"
       "\n"
       "Recording and replays:\n"
       "  --record FILE    record the session, from its start, into FILE\n"
@@ -165,34 +191,54 @@ void PrintUsage(FILE* out) {
       "                   settings file is neither read nor written.\n"
       "\n"
       "Without a window:\n"
-      "  --headless       run the game on a virtual device as fast as it goes\n"
+      "  --headless       run the game on a virtual device as fast as it goes;\n"
+      "                   the settings start from the defaults and stay in\n"
+      "                   memory (the player's file is neither read nor\n"
+      "                   written) unless --settings names a file\n"
       "  --random-input SEED  a restless player: presses, releases and taps from\n"
       "                   a reproducible stream (with --headless)\n"
       "  --frames N       end after N frames (with --headless; a replay ends\n"
       "                   after its own frames)\n"
       "\n"
       "With any session:\n"
-      "  --settings FILE  read and write the settings and high score in FILE;\n"
+      "  --settings FILE  read and write the settings and high score in FILE\n"
+      "                   instead of ~/.local/share/tavoni/tavoni.sav;\n"
       "                   with --replay, FILE starts as the recorded settings\n"
       "  --state FILE     write the state at the end as JSON (frame, game state,\n"
       "                   score, power, high score, the bird, slots in use, a\n"
       "                   hash of the picture)\n"
       "  --screenshot FRAME:FILE.png  write the picture of frame FRAME (from 1);\n"
-      "                   may be given more than once\n"
+      "                   may be given more than once (every other option\n"
+      "                   only once)\n"
       "  --hashes FILE    write the picture's hash after every frame\n"
       "\n"
       "  --help           show this help and exit\n"
       "  --version        show the version and exit\n"
       "\n"
       "Keys: Right and Left turn the bird; Z X C V are the buttons A to D;\n"
-      "the mouse or a touch is the stylus; Escape, or the icon in the lower\n"
-      "right corner, opens the menu. Gamepads: D-pad or left stick, A B X Y,\n"
+      "the mouse or a touch is the stylus; Escape, P or the icon in the lower\n"
+      "right corner opens the menu, and so does the window losing the focus\n"
+      "during a run. In the menu, Up and Down choose a row, Left and Right\n"
+      "the half of the delay's row, Return or Space acts. M switches the sound,\n"
+      "- and = change the volume, F1 on the title shows the controls, F11 or\n"
+      "Alt+Enter switch fullscreen. Gamepads: D-pad or left stick, A B X Y,\n"
       "Start for the menu. Only one copy runs at a time: starting another\n"
       "brings the running one to the front (replays and headless runs are\n"
       "not counted).\n"
       "\n"
+      "Files: $XDG_CONFIG_HOME/tavoni/tavoni.conf (by default under ~/.config)\n"
+      "keeps the window's place, size and fullscreen state, the volume, the\n"
+      "pause on focus loss and the keys, as \"name = value\" lines; the game\n"
+      "writes the window and the volume back when it ends. The settings and\n"
+      "the high score are in $XDG_DATA_HOME/tavoni/tavoni.sav (by default under\n"
+      "~/.local/share).\n"
+      "\n"
+      "SIGINT, SIGTERM and SIGHUP end the session as closing the window does.\n"
+      "\n"
       "Exit status: 0 when the session ended normally, 1 when something could\n"
-      "not be written or shown, 2 for a wrong option or a replay that is\n"
-      "refused (damaged, foreign, or made by a build that plays differently).\n",
+      "not be written or shown (the settings among them: the message names the\n"
+      "file and why), 2 for a wrong option, an option given twice, or a replay\n"
+      "that is refused (damaged, foreign, or made by a build that plays\n"
+      "differently).\n",
       out);
 }

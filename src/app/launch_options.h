@@ -28,6 +28,7 @@ struct LaunchOptions {
   bool fullscreen = false;
   DisplayKind display = DisplayColor;
   LaunchRenderer renderer = RendererAuto;
+  std::string configPath;  // the window's own configuration; "": the usual place
   // The session.
   bool headless = false;
   std::string recordPath;

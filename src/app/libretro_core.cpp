@@ -95,8 +95,8 @@ bool StartGame(const char* replayPath) {
   Core.replay = replayPath != nullptr;
   Core.replayPath = replayPath ? replayPath : "";
   if (Core.replay) {
-    // The session runner plays it: the recorded settings in a file of
-    // their own, the journal answering the game's reads.
+    // The session runner plays it: the recorded settings in memory, the
+    // journal answering the game's reads.
     LaunchOptions options;
     options.replayPath = replayPath;
     if (BeginSession(options) != 0) return false;
@@ -120,6 +120,8 @@ bool StartGame(const char* replayPath) {
 void EndGame() {
   if (Core.running) {
     EndMainLoop();
+    // A save that failed loses the high score: the frontend's log says so.
+    if (SettingsWriteProblem[0]) Log(RETRO_LOG_ERROR, "%s", SettingsWriteProblem);
     EndWinMain();
     if (Core.replay) EndSession(0);
     BackBuffer = nullptr;

@@ -1,19 +1,34 @@
 // The program's entry: reads the command line, chooses the host and hands
 // over to WinMain.
+#include <unistd.h>
+
 #include <cstdio>
 
+#include "app/desktop_setup.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "platform/shell.h"
+#include "settings/settings.h"
 #include "system/gx.h"
 #include "system/report.h"
 
 namespace {
 
 constexpr int UsageError = 2;
+constexpr int DisplayGone = 1;
+
+// The X server went away under the game: the frame under way cannot be
+// finished, but the settings and the session's files still can be.
+void EndWithoutDisplay() {
+  ReportFailure("the connection to the display was lost; saving the settings and ending");
+  SaveSettings();
+  const int status = EndSession(DisplayGone);
+  std::fflush(nullptr);
+  _exit(status ? status : DisplayGone);
+}
 
 }  // namespace
 
@@ -37,28 +52,39 @@ int main(int argc, char** argv) {
 
   if (options.headless) return RunHeadless(options);
 
-  // Before anything shows: a replay that is refused ends the program here.
-  int status = BeginSession(options);
-  if (status) return status;
-
   // Only one copy runs: a later start finds this one through a lock and a
-  // socket in a folder of the user's own. A replay being watched keeps to
-  // a settings file of its own and does not count.
+  // socket in a folder of the user's own. A replay being watched keeps its
+  // settings to itself and does not count. The hand-over is decided before
+  // the session opens anything, so that a second start with the same
+  // --record, --state or --hashes touches none of the first copy's files.
   char error[256];
   const bool single = options.replayPath.empty();
-  if (single && !EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
-    ReportFailure("%s; not checking for a copy that runs already", error);
+  if (single) {
+    if (!EnableInstanceLookup(WindowClassName, nullptr, error, sizeof error)) {
+      ReportFailure("%s; not checking for a copy that runs already", error);
+    }
+    const HWND running = FindWindow(WindowClassName, nullptr);
+    if (running) {
+      ShowWindow(running, SW_SHOW);
+      std::fputs("tavoni is already running; its window was brought to the front\n", stderr);
+      DisableInstanceLookup();
+      return 0;
+    }
+  }
+
+  // Before anything shows: a replay that is refused ends the program here.
+  int status = BeginSession(options);
+  if (status) {
+    if (single) DisableInstanceLookup();
+    return status;
   }
   SelectDisplayKind(options.display);
-  const SdlRendererChoice renderer = options.renderer == RendererSoftware ? SdlRendererSoftware
-                                     : options.renderer == RendererGpu    ? SdlRendererGpu
-                                                                          : SdlRendererAuto;
-  const SdlHostOptions window = {options.scale, options.fullscreen, renderer};
-  if (!StartSdlHost(window, error, sizeof error)) {
+  if (!StartSdlHost(DesktopHostOptions(options), error, sizeof error)) {
     ReportFailure("%s", error);
     EndSession(1);
     return 1;
   }
+  SetSdlDisplayLostHandler(EndWithoutDisplay);
   StartSdlAudio();
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   StopSdlAudio();

@@ -211,6 +211,11 @@ bool ReplayReader::ReadRecord() {
   }
   if ((tag & TagPenDownAt) && (!GetVarint(&next.pen.downX) || !GetVarint(&next.pen.downY))) return false;
   if ((tag & TagPenMovedTo) && (!GetVarint(&next.pen.moveX) || !GetVarint(&next.pen.moveY))) return false;
+  for (const int32_t coordinate : {next.pen.downX, next.pen.downY, next.pen.moveX, next.pen.moveY}) {
+    if (coordinate < ReplayLowestPenCoordinate || coordinate > ReplayHighestPenCoordinate) {
+      return Fail("a pen position lies outside -32768..65535");
+    }
+  }
 
   last_ = next;
   haveLast_ = true;
@@ -268,6 +273,11 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
   std::memcpy(replay->start.settings, replay->bytes.data() + 12, ReplaySettingsBytes);
   replay->start.flags = flags;
   replay->frames = GetLittle32(replay->bytes.data() + crcAt - 4);
+  if (replay->frames > ReplayMostFrames) {
+    std::snprintf(error, errorSize, "damaged: it claims %u frames, more than the %u a replay may hold",
+                  replay->frames, ReplayMostFrames);
+    return false;
+  }
 
   // Every frame record is read once now, so that a replay is refused before
   // the game starts rather than in the middle of it.

@@ -22,6 +22,15 @@ constexpr size_t ReplayTrailerBytes = 8;
 // Far above any session a person plays; a larger file is not read at all.
 constexpr size_t ReplayLargestFile = 256u << 20;
 
+// The most frames a replay may hold: over four days of play at the
+// shortest frame delay. A file that claims more is refused as damaged.
+constexpr uint32_t ReplayMostFrames = 10000000;
+// Pen coordinates come from the 16-bit halves of window messages (x 0 to
+// 65535, y -26 to 65509); a replay whose points lie outside what 16 bits
+// hold, signed or unsigned, is refused as damaged.
+constexpr int32_t ReplayLowestPenCoordinate = -32768;
+constexpr int32_t ReplayHighestPenCoordinate = 65535;
+
 // Header flags.
 constexpr uint16_t ReplaySoundUnavailable = 0x0001;  // the session's sound failed to load
 constexpr uint16_t ReplayKnownFlags = ReplaySoundUnavailable;

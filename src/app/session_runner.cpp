@@ -1,7 +1,10 @@
 #include "app/session_runner.h"
 #include "app/win_main.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,7 +15,6 @@
 #include "app/random_input.h"
 #include "app/replay_format.h"
 #include "app/state_report.h"
-#include "app/temporary_folder.h"
 #include "app/virtual_process.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
@@ -32,7 +34,6 @@ constexpr int NotWritten = 1;
 struct SessionRun {
   LaunchOptions options;
   ReplayData replay;
-  std::string privateFolder;  // a replay's own settings file lives here
   FILE* hashes = nullptr;
   std::vector<uint8_t> shot;  // per screenshot request: written
   bool stateWritten = false;
@@ -43,6 +44,17 @@ struct SessionRun {
 };
 
 SessionRun Run;
+
+// SIGINT, SIGTERM or SIGHUP during a headless run: the frame under way
+// finishes, what was asked for is written, and the run ends as a closed
+// window ends it.
+volatile std::sig_atomic_t HeadlessStopSignalled = 0;
+
+void OnHeadlessStopSignal(int) {
+  HeadlessStopSignalled = 1;
+}
+
+constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void Complain(const std::string& what) {
   ReportFailure("%s", what.c_str());
@@ -93,6 +105,10 @@ void WriteState(uint32_t frames) {
 }
 
 void ObserveFrame(uint32_t frames, void*) {
+  // Said as the game starts, so that the player knows before playing.
+  if (frames == 1 && SettingsReadProblem[0]) {
+    Complain(std::string(SettingsReadProblem) + "; playing with the defaults, and the file is left as it is");
+  }
   if (Run.hashes) {
     std::fprintf(Run.hashes, "%u %016llx\n", frames,
                  static_cast<unsigned long long>(HashBackBuffer(GetBackBuffer())));
@@ -101,7 +117,11 @@ void ObserveFrame(uint32_t frames, void*) {
     const ScreenshotRequest& request = Run.options.screenshots[i];
     if (request.frame != frames) continue;
     Run.shot[i] = 1;
-    if (!SaveVirtualPicturePng(request.path.c_str())) OutputFailed("cannot write " + request.path);
+    errno = 0;
+    if (!SaveVirtualPicturePng(request.path.c_str())) {
+      const int why = errno;
+      OutputFailed("cannot write " + request.path + (why ? std::string(": ") + std::strerror(why) : std::string()));
+    }
   }
   // The last frame: the menu's "Quit", or a quit asked for from outside (a
   // closed window, the end of the replay or of the headless run).
@@ -116,6 +136,10 @@ void HeadlessScript(uint32_t presents, void*) {
   if (Run.player) Run.player(presents, Run.playerContext);
   const uint32_t frame = JournalFrames() + (JournalFrameOpen() ? 1 : 0);
   if (Run.options.frames && frame >= Run.options.frames) VirtualCloseWindow();
+  if (HeadlessStopSignalled) {
+    HeadlessStopSignalled = 0;
+    VirtualCloseWindow();
+  }
 }
 
 // ---- Settings -----------------------------------------------------------------
@@ -127,17 +151,13 @@ bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length
   return std::fclose(out) == 0 && written;
 }
 
-// A replay starts from the recorded settings, in a file of its own unless
-// --settings names one, so that the player's own file is never touched.
+// A replay starts from the recorded settings: in memory unless --settings
+// names a file, so that the player's own file is never touched.
 int PlaceReplaySettings() {
-  std::string path = Run.options.settingsPath;
+  const std::string& path = Run.options.settingsPath;
   if (path.empty()) {
-    Run.privateFolder = MakeTemporaryFolder("replay");
-    if (Run.privateFolder.empty()) {
-      Complain("cannot make a folder for the replay's settings: " + std::string(std::strerror(errno)));
-      return NotWritten;
-    }
-    path = Run.privateFolder + "/tavoni.sav";
+    KeepSettingsInMemory(Run.replay.start.settings);
+    return 0;
   }
   if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
     Complain("cannot write the replay's settings to " + path + ": " + std::strerror(errno));
@@ -147,18 +167,10 @@ int PlaceReplaySettings() {
   return 0;
 }
 
-void RemovePrivateFolder() {
-  if (Run.privateFolder.empty()) return;
-  for (const char* name : {"/tavoni.sav", "/tavoni.sav.tmp"}) std::remove((Run.privateFolder + name).c_str());
-  rmdir(Run.privateFolder.c_str());
-  Run.privateFolder.clear();
-}
-
 // A session that could not begin: nothing of it stays behind.
 int Abandon(int status) {
   ResetJournal();
   if (Run.hashes) std::fclose(Run.hashes);
-  RemovePrivateFolder();
   Run = SessionRun{};
   return status;
 }
@@ -185,6 +197,9 @@ int BeginSession(const LaunchOptions& options) {
     }
   } else if (!options.settingsPath.empty()) {
     std::snprintf(SettingsPath, sizeof SettingsPath, "%s", options.settingsPath.c_str());
+  } else if (options.headless) {
+    // A run for tests and checks never changes the player's data.
+    KeepSettingsInMemory(nullptr);
   }
 
   if (!options.recordPath.empty() && !StartRecording(options.recordPath.c_str(), RecordStart, error, sizeof error)) {
@@ -232,7 +247,12 @@ int EndSession(int status) {
     Complain(Run.outputError);
     if (status == 0) status = NotWritten;
   }
-  RemovePrivateFolder();
+  // The settings are written by then (the main loop's end): a save that
+  // failed loses what changed, the high score included, so it is told.
+  if (SettingsWriteProblem[0]) {
+    Complain(SettingsWriteProblem);
+    if (status == 0) status = NotWritten;
+  }
   ResetJournal();
   Run = SessionRun{};
   return status;
@@ -244,9 +264,16 @@ int RunHeadless(const LaunchOptions& options, VirtualScript player, void* player
   if (status) return status;
   Run.player = player;
   Run.playerContext = playerContext;
+  struct sigaction stop = {};
+  stop.sa_handler = OnHeadlessStopSignal;
+  sigemptyset(&stop.sa_mask);
+  struct sigaction before[3];
+  HeadlessStopSignalled = 0;
+  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &stop, &before[i]);
   SetVirtualScript(HeadlessScript, nullptr);
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
+  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &before[i], nullptr);
   status = EndSession(status);
   // The buffer went with WinMain's shut-down.
   BackBuffer = nullptr;

@@ -1,5 +1,5 @@
-// Private folders for the files of one run: a replay's settings, a test's
-// files, the soak's and the fuzz targets' settings.
+// Private folders for the files of one run: a test's files, the soak's and
+// the fuzz targets' settings.
 #pragma once
 
 #include <string>

@@ -64,7 +64,8 @@ void MenuStep() {
   if (StylusTap == 0 && StylusPhase != Released) return;
   const int32_t x = StylusX;
   if (x <= MenuBandLeft || x >= MenuBandRight) return;
-  const int32_t row = (StylusY - 2) / 13;
+  // Widened, so that no pen position a replay can carry overflows.
+  const int32_t row = static_cast<int32_t>((static_cast<int64_t>(StylusY) - 2) / 13);
   if (StylusPhase == Held) {
     if (row >= ResetRow && row <= LastHighlightRow) TintRect(0, 13 * row + 2, ScreenWidth, 13, HighlightPink);
     return;

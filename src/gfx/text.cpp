@@ -6,13 +6,15 @@
 #include "gfx/sprite_sheet.h"
 
 void DrawSheetText(int32_t column, int32_t row, const char* text) {
-  int32_t x = 13 * column;
-  const int32_t y = 13 * row + 2;
+  DrawSheetTextAt(BackBuffer, 13 * column, 13 * row + 2, text);
+}
+
+void DrawSheetTextAt(uint16_t* destination, int32_t x, int32_t y, const char* text) {
   for (const unsigned char* ch = reinterpret_cast<const unsigned char*>(text); *ch != 0; ++ch) {
     // The sheet holds glyphs for printable ASCII only; other codes (127 lies
     // under the logo) leave their cell empty.
     if (*ch >= 32 && *ch <= 126) {
-      BlitRect(BackBuffer, x, y, 13, 13, SpriteSheet, (*ch % 16) * 13, (*ch / 16) * 13 + 54, 0);
+      BlitRect(destination, x, y, 13, 13, SpriteSheet, (*ch % 16) * 13, (*ch / 16) * 13 + 54, 0);
     }
     x += 13;
   }

@@ -59,7 +59,7 @@ int32_t GetPenY();
 int32_t IsPenDown();
 
 // Whether the program has been asked from outside to end (the window closed,
-// SIGINT or SIGTERM). The main loop then ends as "Quit" does.
+// SIGINT, SIGTERM or SIGHUP). The main loop then ends as "Quit" does.
 uint8_t IsQuitRequested();
 
 // ---- The shell's own parts ------------------------------------------------

@@ -1,5 +1,6 @@
 #include "settings/settings.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 
@@ -8,8 +9,16 @@
 
 SaveRecordLayout SaveRecord = {};
 char SettingsPath[4096] = {};
+uint8_t SettingsInMemory = 0;
+char SettingsReadProblem[4400] = {};
+char SettingsWriteProblem[4400] = {};
 
 namespace {
+
+uint8_t SettingsStartBytes[SaveRecordBytes] = {};
+uint8_t HaveStartBytes = 0;
+// The file could not be read at start-up: it is not written at exit.
+uint8_t FileLeftAlone = 0;
 
 // Creates every missing folder above path's last component.
 void CreateParentFolders(const char* path) {
@@ -28,6 +37,12 @@ void CreateParentFolders(const char* path) {
 void ResetSettings() {
   std::memset(&SaveRecord, 0, sizeof SaveRecord);
   std::memset(SettingsPath, 0, sizeof SettingsPath);
+  SettingsInMemory = 0;
+  std::memset(SettingsStartBytes, 0, sizeof SettingsStartBytes);
+  HaveStartBytes = 0;
+  FileLeftAlone = 0;
+  SettingsReadProblem[0] = 0;
+  SettingsWriteProblem[0] = 0;
 }
 
 void ApplyDefaultSettings(SaveRecordLayout& record) {
@@ -88,55 +103,116 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
   std::memcpy(record.reserved41, bytes + 41, 3);
 }
 
-void LoadSettings() {
-  // A path chosen beforehand (a test, or the command line) stands; otherwise
-  // the file lives in the program's data folder.
-  if (SettingsPath[0] == 0) {
-    char folder[sizeof SettingsPath - 16];
-    if (GetDataFolder(folder, sizeof folder) != 0) {
-      std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
-    }
-  }
+void KeepSettingsInMemory(const uint8_t* bytes) {
+  SettingsInMemory = 1;
+  HaveStartBytes = bytes ? 1 : 0;
+  if (bytes) std::memcpy(SettingsStartBytes, bytes, SaveRecordBytes);
+}
 
-  bool valid = false;
-  const HANDLE file = SettingsPath[0] ? CreateFile(SettingsPath, GENERIC_READ, OPEN_EXISTING) : INVALID_HANDLE_VALUE;
-  if (file != INVALID_HANDLE_VALUE) {
-    // The bytes a short file does not supply keep what the record held.
-    uint8_t bytes[SaveRecordBytes];
-    EncodeSaveRecord(SaveRecord, bytes);
-    DWORD read = 0;
-    ReadFile(file, bytes, SaveRecordBytes, &read);
-    CloseHandle(file);
-    DecodeSaveRecord(bytes, SaveRecord);
-    // A file shorter than the record is not one the game wrote: an empty one
-    // would otherwise pass the checksum with every key code 0.
-    valid = read == SaveRecordBytes &&
-            static_cast<uint16_t>(SaveRecord.checksum) == static_cast<uint16_t>(SaveRecordChecksum(SaveRecord));
+namespace {
+
+// Reads the file into bytes. False, with the reason kept, when a file is
+// there but cannot be read: it is then left as it is at exit, since the
+// high score it holds is not known. A missing file reads nothing.
+bool ReadSettingsFile(uint8_t bytes[SaveRecordBytes], DWORD* read) {
+  *read = 0;
+  const DWORD attributes = GetFileAttributes(SettingsPath);
+  if (attributes == INVALID_FILE_ATTRIBUTES) {
+    // Nothing there (or a name the save cannot use either: it reports
+    // that).
+    if (errno == ENOENT || errno == ENOTDIR || errno == ENAMETOOLONG) return true;
+    std::snprintf(SettingsReadProblem, sizeof SettingsReadProblem, "cannot read the settings in %s: %s",
+                  SettingsPath, std::strerror(errno));
+    return false;
   }
+  // A pipe or a device is not opened at all: reading one could wait for
+  // ever, and replacing one would break it.
+  if (attributes != FILE_ATTRIBUTE_NORMAL) {
+    std::snprintf(SettingsReadProblem, sizeof SettingsReadProblem, "cannot read the settings in %s: %s",
+                  SettingsPath, attributes == FILE_ATTRIBUTE_DIRECTORY ? "it is a folder" : "it is not a regular file");
+    return false;
+  }
+  const HANDLE file = CreateFile(SettingsPath, GENERIC_READ, OPEN_EXISTING);
+  bool readable = file != INVALID_HANDLE_VALUE && ReadFile(file, bytes, SaveRecordBytes, read);
+  const int why = errno;
+  if (file != INVALID_HANDLE_VALUE) CloseHandle(file);
+  if (!readable) {
+    std::snprintf(SettingsReadProblem, sizeof SettingsReadProblem, "cannot read the settings in %s: %s",
+                  SettingsPath, std::strerror(why));
+  }
+  return readable;
+}
+
+bool WriteFailed(const char* reason) {
+  std::snprintf(SettingsWriteProblem, sizeof SettingsWriteProblem, "the settings were not saved to %s: %s",
+                SettingsPath, reason);
+  return false;
+}
+
+}  // namespace
+
+void LoadSettings() {
+  SettingsReadProblem[0] = 0;
+  SettingsWriteProblem[0] = 0;
+  FileLeftAlone = 0;
+  // The bytes a short file does not supply keep what the record held.
+  uint8_t bytes[SaveRecordBytes];
+  EncodeSaveRecord(SaveRecord, bytes);
+  DWORD read = 0;
+  if (SettingsInMemory) {
+    if (HaveStartBytes) std::memcpy(bytes, SettingsStartBytes, SaveRecordBytes);
+    read = HaveStartBytes ? SaveRecordBytes : 0;
+  } else {
+    // A path chosen beforehand (a test, or the command line) stands;
+    // otherwise the file lives in the program's data folder.
+    if (SettingsPath[0] == 0) {
+      char folder[sizeof SettingsPath - 16];
+      if (GetDataFolder(folder, sizeof folder) != 0) {
+        std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
+      }
+    }
+    if (SettingsPath[0] && !ReadSettingsFile(bytes, &read)) FileLeftAlone = 1;
+  }
+  DecodeSaveRecord(bytes, SaveRecord);
+  // A file shorter than the record is not one the game wrote: an empty one
+  // would otherwise pass the checksum with every key code 0.
+  const bool valid = read == SaveRecordBytes && static_cast<uint16_t>(SaveRecord.checksum) ==
+                                                   static_cast<uint16_t>(SaveRecordChecksum(SaveRecord));
   if (!valid) ApplyDefaultSettings(SaveRecord);
 }
 
 bool SaveSettings() {
   SaveRecord.checksum = SaveRecordChecksum(SaveRecord);
-  if (SettingsPath[0] == 0) return false;
+  if (SettingsInMemory) return true;
+  if (SettingsPath[0] == 0) {
+    std::snprintf(SettingsWriteProblem, sizeof SettingsWriteProblem,
+                  "the settings were not saved: there is no folder for them (HOME is not set)");
+    return false;
+  }
+  if (FileLeftAlone) return WriteFailed("it could not be read at the start, so it is left as it was");
 
   uint8_t bytes[SaveRecordBytes];
   EncodeSaveRecord(SaveRecord, bytes);
 
   char temporary[sizeof SettingsPath + 8];
-  std::snprintf(temporary, sizeof temporary, "%s.tmp", SettingsPath);
   CreateParentFolders(SettingsPath);
-  const HANDLE file = CreateFile(temporary, GENERIC_WRITE, CREATE_ALWAYS);
-  if (file == INVALID_HANDLE_VALUE) return false;
+  const HANDLE file = CreateTemporaryFile(SettingsPath, 0644, temporary, sizeof temporary);
+  if (file == INVALID_HANDLE_VALUE) return WriteFailed(std::strerror(errno));
 
   DWORD written = 0;
-  const bool complete = WriteFile(file, bytes, SaveRecordBytes, &written) && written == SaveRecordBytes &&
-                        FlushFileBuffers(file);
+  bool complete = WriteFile(file, bytes, SaveRecordBytes, &written) && written == SaveRecordBytes;
+  int why = errno;
+  if (complete) {
+    complete = FlushFileBuffers(file);
+    why = errno;
+  }
   const bool closed = CloseHandle(file);
+  if (complete && !closed) why = errno;
   // Only a whole, flushed file replaces the old one.
-  if (complete && closed && MoveFileEx(temporary, SettingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    return true;
+  if (complete && closed) {
+    if (MoveFileEx(temporary, SettingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
+    why = errno;
   }
   DeleteFile(temporary);
-  return false;
+  return WriteFailed(std::strerror(why));
 }

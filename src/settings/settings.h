@@ -71,14 +71,31 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
 // LoadSettings, kept for SaveSettings.
 extern char SettingsPath[4096];
 
-// Empties the record and the path, as at process start.
+// Empties the record and the path, and puts the file back in use with no
+// problems, as at process start.
 void ResetSettings();
 
+// Settings kept in memory alone, for a session that must not touch the
+// player's file (a headless run without a file of its own): LoadSettings
+// starts from these 44 bytes as if read from a file (the defaults when
+// bytes is nullptr), and SaveSettings writes nothing.
+extern uint8_t SettingsInMemory;
+void KeepSettingsInMemory(const uint8_t* bytes);
+
 // Reads the file once at start-up; a missing, short or damaged file gives
-// the defaults.
+// the defaults. A file that is there but cannot be read (or is no regular
+// file: a pipe, a device, a folder) also gives the defaults, and is then
+// left as it is at exit; SettingsReadProblem says why.
 void LoadSettings();
 
-// Writes the record back: to a temporary file in the same folder, flushed,
-// then renamed over the old file, so the old file stays whole if anything
-// fails. Returns whether the new file is in place.
+// Writes the record back: to a new temporary file in the same folder,
+// flushed, then renamed over the old file, so the old file stays whole if
+// anything fails. Returns whether the new file is in place; when not,
+// SettingsWriteProblem names the file and the reason.
 bool SaveSettings();
+
+// What went wrong with the file, for the program to tell the player ("" when
+// nothing did).
+extern char SettingsReadProblem[4400];
+extern char SettingsWriteProblem[4400];
+

@@ -7,6 +7,16 @@ namespace {
 const AudioSinkInterface* Sink = nullptr;
 const AudioSinkInterface* OpenSink = nullptr;  // the sink the driver opened
 SBYTE MixBuffer[AudioMixPiece];
+uint8_t VolumePercent = 100;
+
+// The player's volume, applied to the mixed bytes around their middle (128).
+void ApplyVolume(uint8_t* bytes, uint32_t count) {
+  if (VolumePercent >= 100) return;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t centred = static_cast<int32_t>(bytes[i]) - 128;
+    bytes[i] = static_cast<uint8_t>(128 + centred * VolumePercent / 100);
+  }
+}
 
 // Always there: whether a device answers is found out when it is opened.
 BOOL DriverIsPresent() {
@@ -49,6 +59,7 @@ void FeedSink(ULONG (*produce)(SBYTE* buffer, ULONG bytes)) {
     const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
     const ULONG made = produce(MixBuffer, piece);
     if (made == 0) break;
+    ApplyVolume(reinterpret_cast<uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
     OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
     wanted -= made < wanted ? static_cast<uint32_t>(made) : wanted;
   }
@@ -115,4 +126,12 @@ void UseAudioSink(const AudioSinkInterface* sink) {
 
 const AudioSinkInterface* CurrentAudioSink() {
   return Sink;
+}
+
+void SetAudioVolume(uint32_t percent) {
+  VolumePercent = static_cast<uint8_t>(percent > 100 ? 100 : percent);
+}
+
+uint32_t AudioVolume() {
+  return VolumePercent;
 }

@@ -32,3 +32,8 @@ const AudioSinkInterface* CurrentAudioSink();
 // The largest piece the driver mixes at once; a sink that wants more gets
 // it in several pieces.
 constexpr uint32_t AudioMixPiece = 4096;
+
+// The player's volume, 0 (silent) to 100 (as mixed, the default); larger
+// values count as 100. Applied to every byte the driver hands on.
+void SetAudioVolume(uint32_t percent);
+uint32_t AudioVolume();

@@ -207,7 +207,8 @@ void PumpHostEvents();
 // Makes FindWindow look for windows of className in the user's other
 // processes too. The running copy holds a lock file and listens on a local
 // socket, both in a folder that only the user can reach: folder, or when it
-// is nullptr $XDG_RUNTIME_DIR/tavoni, else /tmp/tavoni-<uid>. The first
+// is nullptr $XDG_RUNTIME_DIR/tavoni, else $XDG_CACHE_HOME/tavoni (by default
+// ~/.cache/tavoni), which no other user can make first. The first
 // lookup that finds no other copy takes the lock for this process, so two
 // copies started together cannot both go on. Returns false, with the reason
 // in error, when no safe folder can be had; the lookup then stays off.
@@ -256,7 +257,16 @@ constexpr DWORD OPEN_EXISTING = 3;
 constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
 constexpr DWORD MOVEFILE_WRITE_THROUGH = 0x8;
 
-// Paths are UTF-8 byte strings.
+constexpr DWORD INVALID_FILE_ATTRIBUTES = 0xFFFFFFFFu;
+constexpr DWORD FILE_ATTRIBUTE_DIRECTORY = 0x10;
+constexpr DWORD FILE_ATTRIBUTE_DEVICE = 0x40;  // anything else: a pipe, a device, a socket
+constexpr DWORD FILE_ATTRIBUTE_NORMAL = 0x80;
+
+// Paths are UTF-8 byte strings. A call that fails leaves the system's reason
+// in errno.
+// What path is (a link is followed): INVALID_FILE_ATTRIBUTES when it cannot
+// be told, ENOENT in errno when nothing is there.
+DWORD GetFileAttributes(const char* path);
 HANDLE CreateFile(const char* path, DWORD access, DWORD creation);
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read);
 BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written);
@@ -265,6 +275,12 @@ BOOL CloseHandle(HANDLE file);
 // With MOVEFILE_WRITE_THROUGH the rename is flushed to disk before it returns.
 BOOL MoveFileEx(const char* from, const char* to, DWORD flags);
 BOOL DeleteFile(const char* path);
+// Creates a new, empty file of a name no one has used, beside path
+// ("<path>.XXXXXX", the same folder so that it can be renamed over path),
+// open for writing and for this process alone: no existing name is opened,
+// a planted link included. permissions are the file's mode bits (0600, or
+// 0644), less the umask. Its name goes to temporaryPath.
+HANDLE CreateTemporaryFile(const char* path, DWORD permissions, char* temporaryPath, DWORD cap);
 // Creates one folder; succeeds also when it exists already.
 BOOL CreateDirectory(const char* path);
 
@@ -280,6 +296,7 @@ struct FileFaultPlan {
   int64_t writeBudget;         // bytes WriteFile may still write; -1 without limit
   int32_t failFlush;           // FlushFileBuffers fails
   int32_t failMove;            // MoveFileEx fails
+  int32_t failRead;            // ReadFile fails (an I/O error)
 };
 extern FileFaultPlan FileFaults;
 

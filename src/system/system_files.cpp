@@ -8,20 +8,31 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 
 #include "system/system.h"
 #include "system/system_internal.h"
 
-FileFaultPlan FileFaults = {0, -1, 0, 0};
+FileFaultPlan FileFaults = {0, -1, 0, 0, 0};
 
 void ResetFileFaults() {
-  FileFaults = FileFaultPlan{0, -1, 0, 0};
+  FileFaults = FileFaultPlan{0, -1, 0, 0, 0};
+}
+
+DWORD GetFileAttributes(const char* path) {
+  struct stat info;
+  if (::stat(path, &info) != 0) return INVALID_FILE_ATTRIBUTES;
+  if (S_ISDIR(info.st_mode)) return FILE_ATTRIBUTE_DIRECTORY;
+  return S_ISREG(info.st_mode) ? FILE_ATTRIBUTE_NORMAL : FILE_ATTRIBUTE_DEVICE;
 }
 
 HANDLE CreateFile(const char* path, DWORD access, DWORD creation) {
   int flags = O_CLOEXEC;
   const bool writing = (access & GENERIC_WRITE) != 0;
-  if (writing && FileFaults.failCreateForWrite) return INVALID_HANDLE_VALUE;
+  if (writing && FileFaults.failCreateForWrite) {
+    errno = EACCES;
+    return INVALID_HANDLE_VALUE;
+  }
   if (writing && (access & GENERIC_READ)) {
     flags |= O_RDWR;
   } else if (writing) {
@@ -35,6 +46,11 @@ HANDLE CreateFile(const char* path, DWORD access, DWORD creation) {
 }
 
 BOOL ReadFile(HANDLE file, void* buffer, DWORD count, DWORD* read) {
+  if (FileFaults.failRead) {
+    if (read) *read = 0;
+    errno = EIO;
+    return 0;
+  }
   DWORD done = 0;
   bool ok = true;
   while (done < count) {
@@ -68,11 +84,15 @@ BOOL WriteFile(HANDLE file, const void* buffer, DWORD count, DWORD* written) {
   }
   if (FileFaults.writeBudget >= 0) FileFaults.writeBudget -= done;
   if (written) *written = done;
+  if (full && ok) errno = ENOSPC;
   return ok && !full ? 1 : 0;
 }
 
 BOOL FlushFileBuffers(HANDLE file) {
-  if (FileFaults.failFlush) return 0;
+  if (FileFaults.failFlush) {
+    errno = EIO;
+    return 0;
+  }
   return ::fsync(static_cast<int>(file)) == 0 ? 1 : 0;
 }
 
@@ -81,8 +101,14 @@ BOOL CloseHandle(HANDLE file) {
 }
 
 BOOL MoveFileEx(const char* from, const char* to, DWORD flags) {
-  if (FileFaults.failMove) return 0;
-  if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::access(to, F_OK) == 0) return 0;
+  if (FileFaults.failMove) {
+    errno = EIO;
+    return 0;
+  }
+  if (!(flags & MOVEFILE_REPLACE_EXISTING) && ::access(to, F_OK) == 0) {
+    errno = EEXIST;
+    return 0;
+  }
   if (::rename(from, to) != 0) return 0;
   if (flags & MOVEFILE_WRITE_THROUGH) {
     // Make the rename itself durable: flush the folder that holds the name.
@@ -103,6 +129,37 @@ BOOL MoveFileEx(const char* from, const char* to, DWORD flags) {
     }
   }
   return 1;
+}
+
+HANDLE CreateTemporaryFile(const char* path, DWORD permissions, char* temporaryPath, DWORD cap) {
+  if (FileFaults.failCreateForWrite) {
+    errno = EACCES;
+    return INVALID_HANDLE_VALUE;
+  }
+  static const char Letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  timespec now;
+  clock_gettime(CLOCK_REALTIME, &now);
+  uint64_t seed = static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32) ^
+                  reinterpret_cast<uintptr_t>(temporaryPath);
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    char suffix[7];
+    for (int i = 0; i < 6; ++i) {
+      seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+      suffix[i] = Letters[(seed >> 33) % (sizeof Letters - 1)];
+    }
+    suffix[6] = 0;
+    const int n = std::snprintf(temporaryPath, cap, "%s.%s", path, suffix);
+    if (n <= 0 || static_cast<DWORD>(n) >= cap) {
+      errno = ENAMETOOLONG;
+      return INVALID_HANDLE_VALUE;
+    }
+    const int fd = ::open(temporaryPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(permissions));
+    if (fd >= 0) return static_cast<HANDLE>(fd);
+    if (errno != EEXIST) break;
+  }
+  temporaryPath[0] = 0;
+  return INVALID_HANDLE_VALUE;
 }
 
 BOOL DeleteFile(const char* path) {

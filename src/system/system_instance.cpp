@@ -5,6 +5,8 @@
 // else may enter, checked before it is used, so another user can neither
 // take the name nor redirect the socket.
 #include <fcntl.h>
+#include <limits.h>
+#include <pwd.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -16,6 +18,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 #include "system/system.h"
 #include "system/system_internal.h"
@@ -55,21 +58,53 @@ bool MakePrivateFolder(const char* path) {
   return IsPrivateFolder(path);
 }
 
-bool ChooseFolder(const char* folder, char* out, size_t cap, char* error, size_t errorSize) {
-  int n;
-  if (folder) {
-    n = std::snprintf(out, cap, "%s", folder);
-  } else {
-    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-    if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
-      n = std::snprintf(out, cap, "%s/tavoni", runtime);
-    } else {
-      n = std::snprintf(out, cap, "/tmp/tavoni-%lu", static_cast<unsigned long>(::geteuid()));
-    }
+// Makes path's missing parent folders, private to the user as the base
+// directory rules want them.
+void MakeParentFolders(const char* path) {
+  char folder[PATH_MAX];
+  std::snprintf(folder, sizeof folder, "%s", path);
+  for (char* p = folder + 1; *p; ++p) {
+    if (*p != '/') continue;
+    *p = 0;
+    ::mkdir(folder, 0700);
+    *p = '/';
   }
-  if (n <= 0 || static_cast<size_t>(n) >= cap) return Fail(error, errorSize, "the path is too long:", out);
+}
+
+// The cache folder of the XDG base directory rules: $XDG_CACHE_HOME when it
+// is an absolute path, else $HOME/.cache. "" when neither can be told.
+std::string CacheFolder() {
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache && cache[0] == '/') return cache;
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const struct passwd* user = ::getpwuid(::geteuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  if (!home || home[0] != '/') return std::string();
+  return std::string(home) + "/.cache";
+}
+
+bool UseFolder(const std::string& folder, char* out, size_t cap, char* error, size_t errorSize) {
+  const int n = std::snprintf(out, cap, "%s", folder.c_str());
+  if (n <= 0 || static_cast<size_t>(n) >= cap) return Fail(error, errorSize, "the path is too long:", folder.c_str());
+  MakeParentFolders(out);
   if (!MakePrivateFolder(out)) return Fail(error, errorSize, "not a private folder of this user:", out);
   return true;
+}
+
+// The runtime folder when the session has one; else the user's cache folder,
+// which no one else can make (unlike a name in /tmp, which anyone can take
+// first).
+bool ChooseFolder(const char* folder, char* out, size_t cap, char* error, size_t errorSize) {
+  if (folder) return UseFolder(folder, out, cap, error, errorSize);
+  const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+  if (runtime && runtime[0] == '/' && IsPrivateFolder(runtime)) {
+    return UseFolder(std::string(runtime) + "/tavoni", out, cap, error, errorSize);
+  }
+  const std::string cache = CacheFolder();
+  if (cache.empty()) return Fail(error, errorSize, "no folder for the lock:", "neither XDG_RUNTIME_DIR nor HOME is set");
+  return UseFolder(cache + "/tavoni", out, cap, error, errorSize);
 }
 
 void PathOf(const char* name, char* out, size_t cap) {

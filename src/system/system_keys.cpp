@@ -37,10 +37,12 @@ void SystemKeyEvent(uint32_t vk, bool down) {
 }
 
 SHORT GetAsyncKeyState(int vk) {
-  if (vk < 0 || vk > 0xFF) return 0;
+  // A code no key has is never down; it is still a query like any other.
   uint16_t result = 0;
-  if (KeyStates.down[vk]) result |= 0x8000;
-  if (KeyStates.pressedSinceQuery[vk]) result |= 0x0001;
-  KeyStates.pressedSinceQuery[vk] = 0;
+  if (vk >= 0 && vk <= 0xFF) {
+    if (KeyStates.down[vk]) result |= 0x8000;
+    if (KeyStates.pressedSinceQuery[vk]) result |= 0x0001;
+    KeyStates.pressedSinceQuery[vk] = 0;
+  }
   return KeyQueryObserver ? KeyQueryObserver(static_cast<SHORT>(result)) : static_cast<SHORT>(result);
 }

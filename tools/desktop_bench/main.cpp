@@ -130,6 +130,21 @@ struct Game {
   Window window = 0;
 };
 
+// A settings file with this frame delay and the checksum (wait + high
+// score), the default keys and the sound on.
+void WriteSettings(const std::string& path, int wait) {
+  uint8_t bytes[44] = {};
+  bytes[0] = static_cast<uint8_t>(wait);
+  bytes[4] = static_cast<uint8_t>(wait);
+  const uint8_t keys[] = {0x26, 0x27, 0x28, 0x25, 0xC1, 0xC2, 0xC3, 0xC4};
+  for (int i = 0; i < 8; ++i) bytes[8 + 4 * i] = keys[i];
+  bytes[40] = 1;
+  FILE* f = std::fopen(path.c_str(), "wb");
+  if (!f) return;
+  std::fwrite(bytes, 1, sizeof bytes, f);
+  std::fclose(f);
+}
+
 // audio: the value of SDL_AUDIODRIVER, or "none" for a machine without a
 // sound device (ALSA with no card to open).
 Game StartGame(const std::vector<std::string>& args, const std::string& audio, const std::string& trace = "") {
@@ -138,6 +153,9 @@ Game StartGame(const std::vector<std::string>& args, const std::string& audio, c
   const std::string data = Folder + "/data";
   mkdir(runtime.c_str(), 0700);
   mkdir(data.c_str(), 0700);
+  // Played before: the first start's controls card does not show.
+  mkdir((data + "/tavoni").c_str(), 0700);
+  if (access((data + "/tavoni/tavoni.sav").c_str(), F_OK) != 0) WriteSettings(data + "/tavoni/tavoni.sav", 19);
   game.started = Now();
   game.pid = fork();
   if (game.pid == 0) {
@@ -476,17 +494,8 @@ void MeasureUnderruns() {
   std::printf("Underruns at each wait (title screen, %.0f s each, SDL's dummy driver):\n", Opt.secondsPerWait);
   uint64_t total = 0;
   for (int wait = Opt.firstWait; wait <= Opt.lastWait; ++wait) {
-    // The settings file: the wait, and the checksum (wait + high score).
-    uint8_t bytes[44] = {};
-    bytes[0] = static_cast<uint8_t>(wait);
-    bytes[4] = static_cast<uint8_t>(wait);
-    const uint8_t keys[] = {0x26, 0x27, 0x28, 0x25, 0xC1, 0xC2, 0xC3, 0xC4};
-    for (int i = 0; i < 8; ++i) bytes[8 + 4 * i] = keys[i];
-    bytes[40] = 1;
     const std::string settings = Folder + "/wait.sav";
-    FILE* f = std::fopen(settings.c_str(), "wb");
-    std::fwrite(bytes, 1, sizeof bytes, f);
-    std::fclose(f);
+    WriteSettings(settings, wait);
     const std::string path = Folder + "/wait-" + std::to_string(wait) + ".txt";
     Game game = StartGame({"--scale", "1", "--settings", settings}, "dummy", path);
     const bool found = WaitForWindow(game, 20);

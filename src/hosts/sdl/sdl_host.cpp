@@ -1,6 +1,8 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstdio>
@@ -10,6 +12,8 @@
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/window_memory.h"
+#include "system/audio_driver.h"
 #include "platform/shell.h"
 #include "system/gx.h"
 #include "system/host.h"
@@ -44,6 +48,29 @@ void OnStopSignal(int) {
   StopSignalled = 1;
 }
 
+// ---- A lost display ---------------------------------------------------------
+
+SdlDisplayLostHandler DisplayLost = nullptr;
+
+// Xlib's I/O error handler: the connection to the X server is gone. Xlib
+// ends the process when it returns, so the game's own end comes first.
+int OnDisplayIoError(void*) {
+  if (DisplayLost) DisplayLost();
+  _exit(1);
+}
+
+// SDL reaches the X server through Xlib, whose default handler for a broken
+// connection ends the process on the spot. Ours is put in its place.
+void WatchForDisplayLoss() {
+  if (!SDL_GetCurrentVideoDriver() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
+  using IoErrorHandler = int (*)(void*);
+  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
+  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+  void* set = xlib ? dlsym(xlib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
+  if (set) reinterpret_cast<SetIoErrorHandler>(set)(OnDisplayIoError);
+  if (xlib) dlclose(xlib);
+}
+
 // ---- Time -------------------------------------------------------------------
 
 uint32_t SdlTickCount() {
@@ -75,6 +102,7 @@ void Render() {
   SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
   SDL_RenderClear(Sdl.renderer);
   if (Sdl.havePicture) SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
+  DrawOverlay(Sdl.renderer, target);
   SDL_RenderPresent(Sdl.renderer);
   Sdl.redraw = 0;
   ++Sdl.counts.renders;
@@ -144,6 +172,8 @@ void ToggleFullscreen() {
 }
 
 void SdlCloseDisplay() {
+  RememberWindow(Sdl.window, Sdl.options.configPath);
+  CloseOverlay();
   CloseSdlGamepads();
   ResetSdlInput();
   if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
@@ -230,6 +260,7 @@ bool SdlOpenDisplay() {
     return false;
   }
   Sdl.videoOpen = 1;
+  WatchForDisplayLoss();
   // SDL falls back to drivers that show nothing when there is no screen;
   // they are for whoever asks for them by name.
   if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -240,23 +271,18 @@ bool SdlOpenDisplay() {
   SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
   ResetSdlInput();
 
-  int scale = Sdl.options.scale;
-  if (scale <= 0) {
-    SDL_Rect usable = {0, 0, 0, 0};
-    scale = SDL_GetDisplayUsableBounds(0, &usable) == 0 ? LargestWindowScale(usable.w, usable.h) : 2;
-  }
+  const WindowPlan plan = PlanWindow(Sdl.options.config, Sdl.options.scale, Sdl.options.fullscreen);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
-  if (Sdl.options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // A window that may get an OpenGL renderer is made for OpenGL at once:
   // SDL would otherwise make it a second time when the renderer opens.
   const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;
   if (mayUseOpenGl) {
-    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, flags | SDL_WINDOW_OPENGL);
+    Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height,
+                                  flags | SDL_WINDOW_OPENGL);
   }
   if (!Sdl.window) {
-    Sdl.window = SDL_CreateWindow(WindowClassName, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                                  ScreenWidth * scale, ScreenHeight * scale, flags);
+    Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height, flags);
   }
   if (!Sdl.window) return FailDisplay("a window");
   SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
@@ -279,6 +305,17 @@ void SdlRaiseWindow() {
 
 // ---- Events -----------------------------------------------------------------
 
+// Below 1x the sheet font garbles: a desktop that ignores the window's
+// minimum size gets it put back.
+void KeepMinimumSize() {
+  if (!Sdl.window || (SDL_GetWindowFlags(Sdl.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) return;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(Sdl.window, &width, &height);
+  if (width >= ScreenWidth && height >= ScreenHeight) return;
+  SDL_SetWindowSize(Sdl.window, width < ScreenWidth ? ScreenWidth : width, height < ScreenHeight ? ScreenHeight : height);
+}
+
 void PostClose() {
   PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
 }
@@ -294,16 +331,27 @@ void SdlPump() {
         break;
       case SDL_WINDOWEVENT:
         switch (event.window.event) {
+          case SDL_WINDOWEVENT_SIZE_CHANGED:
+            KeepMinimumSize();
+            NoteWindowPlace(Sdl.window);
+            Sdl.redraw = 1;
+            break;
           case SDL_WINDOWEVENT_SHOWN:
           case SDL_WINDOWEVENT_EXPOSED:
-          case SDL_WINDOWEVENT_SIZE_CHANGED:
           case SDL_WINDOWEVENT_RESTORED:
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             Sdl.redraw = 1;
             break;
+          case SDL_WINDOWEVENT_MOVED:
+            NoteWindowPlace(Sdl.window);
+            break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             ReleaseSdlInput();
+            SdlWindowLeft();
             Sdl.redraw = 1;
+            break;
+          case SDL_WINDOWEVENT_MINIMIZED:
+            SdlWindowLeft();
             break;
           default:
             break;
@@ -323,6 +371,7 @@ void SdlPump() {
         break;
     }
   }
+  if (UpdateOverlay(SDL_GetTicks())) Sdl.redraw = 1;
   // The window's picture is repaired once, after all that arrived.
   if (Sdl.redraw) Render();
   // A signal waits for the window, so that it is not lost during start-up.
@@ -353,6 +402,13 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   }
   std::signal(SIGINT, OnStopSignal);
   std::signal(SIGTERM, OnStopSignal);
+  // A closed terminal ends the game as a closed window does.
+  std::signal(SIGHUP, OnStopSignal);
+  SetSdlKeyBindings(options.config.bindings);
+  SetSdlButtonCodeQuery(options.buttonCode);
+  SetSdlTextPainter(options.painter);
+  SetAudioVolume(options.config.volume);
+  StartSdlHostKeys(options.keys);
   UseHost(&SdlHostInterface);
   return true;
 }
@@ -365,6 +421,10 @@ const char* CurrentSdlRendererName() {
   SDL_RendererInfo info;
   if (!Sdl.renderer || SDL_GetRendererInfo(Sdl.renderer, &info) != 0) return "";
   return info.name;
+}
+
+void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler) {
+  DisplayLost = handler;
 }
 
 void StopSdlHost() {

@@ -5,6 +5,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "hosts/sdl/controls_card.h"
+#include "hosts/sdl/host_config.h"
+#include "hosts/sdl/host_keys.h"
 
 // How the window's picture is drawn.
 enum SdlRendererChoice {
@@ -19,7 +24,15 @@ enum SdlRendererChoice {
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
   bool fullscreen;  // start in fullscreen
-  SdlRendererChoice renderer;
+  SdlRendererChoice renderer = SdlRendererAuto;
+  // The player's configuration, and the file the window is written back to
+  // when it closes ("": none).
+  HostConfig config = DefaultHostConfig();
+  std::string configPath;
+  // What the host's own keys need of the program.
+  SdlHostKeysSetup keys = {nullptr, false, true, false};
+  SdlButtonCodeQuery buttonCode = nullptr;
+  SdlTextPainter painter = nullptr;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the
@@ -41,3 +54,9 @@ SdlPresentCounts CurrentSdlPresentCounts();
 // The name of the renderer in use ("software", "opengl", ...); "" while
 // the window is closed.
 const char* CurrentSdlRendererName();
+
+// Called when the connection to the display breaks. The display library
+// cannot go on after that: the handler saves what must be saved, says so
+// and ends the process; should it return, the process ends with status 1.
+using SdlDisplayLostHandler = void (*)();
+void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler);

@@ -25,8 +25,10 @@ enum PadInput : int {
   PadInputCount,
 };
 
-constexpr uint32_t PadCodes[PadInputCount] = {
-    VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_UP, VK_DOWN, VK_LEFT, VK_RIGHT, VK_APP1, VK_APP2, VK_APP3, VK_APP4,
+// The button of the settings record each pad input presses.
+constexpr int PadButtons[PadInputCount] = {
+    SdlButtonUp, SdlButtonDown, SdlButtonLeft, SdlButtonRight, SdlButtonUp, SdlButtonDown,
+    SdlButtonLeft, SdlButtonRight, SdlButtonA, SdlButtonB, SdlButtonC, SdlButtonD,
 };
 
 // The stick counts as pushed beyond the first value and as back in the
@@ -43,25 +45,45 @@ struct Pad {
   uint32_t held;  // PadInput bits
 };
 
-enum PointerSource : uint8_t { PointerNone, PointerMouse, PointerFinger };
+enum PointerSource : uint8_t { PointerNone, PointerMouse, PointerFinger, PointerKeys };
+
+constexpr int MostScriptSteps = 8;
+constexpr int MostCodesPerKey = 6;
 
 struct SdlInputState {
   // How many things (keys, pad inputs) hold each virtual key down.
   uint8_t holds[256];
   // The codes a key reported when it went down, given back when it goes up.
-  uint8_t keyCodes[SDL_NUM_SCANCODES][2];
+  uint8_t keyCodes[SDL_NUM_SCANCODES][MostCodesPerKey];
   Pad pads[MaxPads];
   PointerSource pointer;
   SDL_FingerID finger;
   // A pen that went down in this pump is lifted in the next one at the
   // earliest, so that the game sees every touch for at least a frame.
   uint8_t downInThisPump;
+  uint8_t upInThisPump;
   uint8_t liftPending;
   int32_t liftX;
   int32_t liftY;
+  // The host's scripted touches: the steps still to come.
+  SdlPenStep script[MostScriptSteps];
+  uint8_t scriptNext;
+  uint8_t scriptCount;
+  // Where the last pen message put the pen.
+  int32_t penX;
+  int32_t penY;
 };
 
 SdlInputState Input = {};
+
+// What stays across ResetSdlInput: the player's keys and the host's hooks.
+SdlKeyBindings Bindings = DefaultSdlKeyBindings();
+SdlButtonCodeQuery ButtonCodeQuery = nullptr;
+SdlInputFilter Filter = nullptr;
+
+constexpr uint32_t DefaultButtonCodes[SdlButtonCount] = {
+    VK_UP, VK_RIGHT, VK_DOWN, VK_LEFT, VK_APP1, VK_APP2, VK_APP3, VK_APP4,
+};
 
 void Hold(uint32_t vk) {
   if (vk == 0 || vk > 0xFF) return;
@@ -73,36 +95,64 @@ void Release(uint32_t vk) {
   if (--Input.holds[vk] == 0) SystemKeyEvent(vk, false);
 }
 
+// Posts through the shell, keeping where the pen went and whether it was
+// lifted in this pump.
+void SendPen(UINT message, int32_t x, int32_t y) {
+  // A lift "where the pen is" says so with a negative x.
+  if (x < 0) {
+    x = Input.penX;
+    y = Input.penY;
+  }
+  Input.penX = x;
+  Input.penY = y;
+  if (message == WM_LBUTTONUP) Input.upInThisPump = 1;
+  PostPen(message, x, y);
+}
+
 void PostPendingLift() {
   if (!Input.liftPending) return;
   Input.liftPending = 0;
-  PostPen(WM_LBUTTONUP, Input.liftX, Input.liftY);
+  SendPen(WM_LBUTTONUP, Input.liftX, Input.liftY);
 }
 
 void Lift(int32_t x, int32_t y) {
   if (Input.downInThisPump) {
     Input.liftPending = 1;
-    Input.liftX = x;
-    Input.liftY = y;
+    Input.liftX = x < 0 ? Input.penX : x;
+    Input.liftY = x < 0 ? Input.penY : y;
   } else {
-    PostPen(WM_LBUTTONUP, x, y);
+    SendPen(WM_LBUTTONUP, x, y);
   }
 }
 
 // A pen touches down where it has moved to.
 void TouchDown(int32_t x, int32_t y) {
   PostPendingLift();
-  PostPen(WM_MOUSEMOVE, x, y);
-  PostPen(WM_LBUTTONDOWN, x, y);
+  SendPen(WM_MOUSEMOVE, x, y);
+  SendPen(WM_LBUTTONDOWN, x, y);
   Input.downInThisPump = 1;
 }
 
-// A touch on the middle of the menu icon (Escape, a gamepad's Start), lifted
-// at the next pump. Nothing happens while the pen is on the screen already.
-void TapMenuIcon() {
-  if (Input.pointer != PointerNone || Input.liftPending) return;
-  TouchDown(MenuIconTapX, MenuIconTapY);
-  Lift(MenuIconTapX, MenuIconTapY);
+bool ScriptUnderWay() {
+  return Input.scriptNext < Input.scriptCount;
+}
+
+void RunScriptStep() {
+  if (!ScriptUnderWay()) return;
+  const SdlPenStep step = Input.script[Input.scriptNext++];
+  switch (step.kind) {
+    case SdlPenDown:
+      TouchDown(step.x, step.y);
+      break;
+    case SdlPenMove:
+      SendPen(WM_MOUSEMOVE, step.x, step.y);
+      break;
+    case SdlPenUp:
+      if (step.x >= 0) SendPen(WM_MOUSEMOVE, step.x, step.y);
+      SendPen(WM_LBUTTONUP, -1, -1);
+      break;
+  }
+  if (!ScriptUnderWay()) Input.scriptNext = Input.scriptCount = 0;
 }
 
 bool PointerDown(PointerSource source, int32_t x, int32_t y, const SdlInputGeometry& geometry) {
@@ -120,14 +170,14 @@ void PointerMove(int32_t x, int32_t y, const SdlInputGeometry& geometry) {
   int32_t bx;
   int32_t by;
   WindowToBackBuffer(geometry.picture, x, y, true, &bx, &by);
-  PostPen(WM_MOUSEMOVE, bx, by);
+  SendPen(WM_MOUSEMOVE, bx, by);
 }
 
 void PointerUp(int32_t x, int32_t y, const SdlInputGeometry& geometry) {
   int32_t bx;
   int32_t by;
   WindowToBackBuffer(geometry.picture, x, y, true, &bx, &by);
-  PostPen(WM_MOUSEMOVE, bx, by);
+  SendPen(WM_MOUSEMOVE, bx, by);
   Lift(bx, by);
   Input.pointer = PointerNone;
 }
@@ -138,23 +188,44 @@ void FingerToWindow(const SDL_TouchFingerEvent& finger, const SdlInputGeometry& 
   *y = static_cast<int32_t>(finger.y * static_cast<float>(geometry.windowHeight));
 }
 
-void KeyDown(const SDL_Keysym& key) {
+bool IsKeyDown(const uint8_t* codes) {
+  for (int i = 0; i < MostCodesPerKey; ++i) {
+    if (codes[i]) return true;
+  }
+  return false;
+}
+
+void ReleaseKey(uint8_t* codes) {
+  for (int i = 0; i < MostCodesPerKey; ++i) {
+    Release(codes[i]);
+    codes[i] = 0;
+  }
+}
+
+void KeyDown(const SDL_Event& event) {
+  const SDL_Keysym& key = event.key.keysym;
   uint8_t* codes = Input.keyCodes[key.scancode];
-  if (codes[0] || codes[1]) return;  // already down
-  uint32_t found[2] = {0, 0};
-  const int n = VirtualKeysOfSdlKey(key.scancode, key.sym, found);
+  if (IsKeyDown(codes)) return;  // already down
+  if (Filter && Filter(event)) return;
+  uint32_t found[MostCodesPerKey] = {};
+  int n = VirtualKeysOfSdlKey(key.scancode, key.sym, found);
+  // The buttons the key is bound to, each code once.
+  for (int button = 0; button < SdlButtonCount && n < MostCodesPerKey; ++button) {
+    if (!IsSdlKeyBound(key.sym, button)) continue;
+    const uint32_t code = SdlButtonCode(button);
+    bool known = code == 0 || code > 0xFF;
+    for (int i = 0; i < n && !known; ++i) known = found[i] == code;
+    if (!known) found[n++] = code;
+  }
   for (int i = 0; i < n; ++i) {
     codes[i] = static_cast<uint8_t>(found[i]);
     Hold(found[i]);
   }
-  if (key.scancode == SDL_SCANCODE_ESCAPE) TapMenuIcon();
+  if (key.scancode == SDL_SCANCODE_ESCAPE) TapSdlMenuIcon();
 }
 
 void KeyUp(const SDL_Keysym& key) {
-  uint8_t* codes = Input.keyCodes[key.scancode];
-  Release(codes[0]);
-  Release(codes[1]);
-  codes[0] = codes[1] = 0;
+  ReleaseKey(Input.keyCodes[key.scancode]);
 }
 
 Pad* PadOf(SDL_JoystickID id, bool make) {
@@ -176,10 +247,10 @@ void SetPadInput(Pad* pad, int input, bool on) {
   if (on == ((pad->held & bit) != 0)) return;
   if (on) {
     pad->held |= bit;
-    Hold(PadCodes[input]);
+    Hold(SdlButtonCode(PadButtons[input]));
   } else {
     pad->held &= ~bit;
-    Release(PadCodes[input]);
+    Release(SdlButtonCode(PadButtons[input]));
   }
 }
 
@@ -307,14 +378,6 @@ int VirtualKeysOfSdlKey(SDL_Scancode scancode, SDL_Keycode key, uint32_t codes[2
       default: break;
     }
   }
-  // Z, X, C and V are the handheld's four application buttons as well.
-  switch (code) {
-    case 'Z': second = VK_APP1; break;
-    case 'X': second = VK_APP2; break;
-    case 'C': second = VK_APP3; break;
-    case 'V': second = VK_APP4; break;
-    default: break;
-  }
   int n = 0;
   if (code) codes[n++] = code;
   if (second) codes[n++] = second;
@@ -332,21 +395,106 @@ void ResetSdlInput() {
 }
 
 void BeginSdlInputPump() {
-  PostPendingLift();
+  Input.upInThisPump = 0;
   Input.downInThisPump = 0;
+  PostPendingLift();
+  // A script's next touch waits for a lift to have been seen.
+  if (!Input.upInThisPump) RunScriptStep();
+}
+
+SdlKeyBindings DefaultSdlKeyBindings() {
+  SdlKeyBindings bindings = {};
+  const SDL_Keycode keys[SdlButtonCount] = {SDLK_UP, SDLK_RIGHT, SDLK_DOWN, SDLK_LEFT, SDLK_z, SDLK_x, SDLK_c, SDLK_v};
+  for (int button = 0; button < SdlButtonCount; ++button) {
+    bindings.keys[button][0] = keys[button];
+    bindings.count[button] = 1;
+  }
+  return bindings;
+}
+
+void SetSdlKeyBindings(const SdlKeyBindings& bindings) {
+  Bindings = bindings;
+}
+
+SdlKeyBindings CurrentSdlKeyBindings() {
+  return Bindings;
+}
+
+bool IsSdlKeyBound(SDL_Keycode key, int button) {
+  if (button < 0 || button >= SdlButtonCount || key == SDLK_UNKNOWN) return false;
+  for (int i = 0; i < Bindings.count[button] && i < MostKeysPerButton; ++i) {
+    if (Bindings.keys[button][i] == key) return true;
+  }
+  return false;
+}
+
+void SetSdlButtonCodeQuery(SdlButtonCodeQuery query) {
+  ButtonCodeQuery = query;
+}
+
+uint32_t SdlButtonCode(int button) {
+  if (button < 0 || button >= SdlButtonCount) return 0;
+  return ButtonCodeQuery ? ButtonCodeQuery(button) : DefaultButtonCodes[button];
+}
+
+void SetSdlInputFilter(SdlInputFilter filter) {
+  Filter = filter;
+}
+
+bool IsSdlPenFree() {
+  return Input.pointer == PointerNone && !ScriptUnderWay();
+}
+
+bool PlaySdlPenScript(const SdlPenStep* steps, int count) {
+  if (!IsSdlPenFree() || count <= 0 || count > MostScriptSteps) return false;
+  for (int i = 0; i < count; ++i) Input.script[i] = steps[i];
+  Input.scriptNext = 0;
+  Input.scriptCount = static_cast<uint8_t>(count);
+  // A touch of this pump is seen first, and lifted first.
+  if (!Input.liftPending && !Input.upInThisPump && !Input.downInThisPump) RunScriptStep();
+  return true;
+}
+
+bool TapSdlMenuIcon() {
+  const SdlPenStep tap[] = {{SdlPenDown, MenuIconTapX, MenuIconTapY}, {SdlPenUp, -1, -1}};
+  return PlaySdlPenScript(tap, 2);
+}
+
+bool IsSdlPenHeldByKeys() {
+  return Input.pointer == PointerKeys;
+}
+
+bool SdlKeysPenDown(int32_t x, int32_t y) {
+  // A lift of this pump must be seen before the next touch.
+  if (!IsSdlPenFree() || Input.liftPending || Input.upInThisPump) return false;
+  Input.pointer = PointerKeys;
+  TouchDown(x, y);
+  return true;
+}
+
+void SdlKeysPenMove(int32_t x, int32_t y) {
+  if (Input.pointer != PointerKeys) return;
+  SendPen(WM_MOUSEMOVE, x, y);
+}
+
+void SdlKeysPenLift() {
+  if (Input.pointer != PointerKeys) return;
+  Input.pointer = PointerNone;
+  Lift(-1, -1);
 }
 
 bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometry) {
   switch (event.type) {
     case SDL_KEYDOWN:
-      if (!event.key.repeat) KeyDown(event.key.keysym);
+      if (!event.key.repeat) KeyDown(event);
       return true;
     case SDL_KEYUP:
       KeyUp(event.key.keysym);
       return true;
     case SDL_MOUSEBUTTONDOWN:
       // Touches come as finger events; their mouse echo is not a second pen.
-      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT) {
+      if (event.button.which != SDL_TOUCH_MOUSEID && event.button.button == SDL_BUTTON_LEFT &&
+          !(Filter && Input.pointer == PointerNone && Filter(event))) {
         PointerDown(PointerMouse, event.button.x, event.button.y, geometry);
       }
       return true;
@@ -362,6 +510,7 @@ bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometr
       }
       return true;
     case SDL_FINGERDOWN: {
+      if (Filter && Input.pointer == PointerNone && Filter(event)) return true;
       int32_t x;
       int32_t y;
       FingerToWindow(event.tfinger, geometry, &x, &y);
@@ -390,8 +539,9 @@ bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometr
     case SDL_CONTROLLERBUTTONDOWN:
     case SDL_CONTROLLERBUTTONUP: {
       const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+      if (Filter && Filter(event)) return true;
       if (event.cbutton.button == SDL_CONTROLLER_BUTTON_START) {
-        if (down) TapMenuIcon();
+        if (down) TapSdlMenuIcon();
         return true;
       }
       const int input = PadInputOfButton(event.cbutton.button);
@@ -410,12 +560,7 @@ bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometr
 }
 
 void ReleaseSdlInput() {
-  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) {
-    uint8_t* codes = Input.keyCodes[scancode];
-    Release(codes[0]);
-    Release(codes[1]);
-    codes[0] = codes[1] = 0;
-  }
+  for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode) ReleaseKey(Input.keyCodes[scancode]);
   for (Pad& pad : Input.pads) {
     if (pad.inUse) ReleasePad(&pad);
   }

@@ -1,0 +1,191 @@
+#include "hosts/sdl/controls_card.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "hosts/sdl/sdl_input.h"
+
+namespace {
+
+constexpr int32_t Width = 240;
+constexpr int32_t Height = 320;
+// The score band's blue, behind the card's text.
+constexpr uint16_t CardBlue = 0x001C;
+constexpr int32_t CardTopRow = 6;
+constexpr int32_t VolumeRow = 1;
+constexpr uint32_t VolumeShownFor = 1000;
+
+struct OverlayState {
+  SdlTextPainter painter;
+  uint8_t card;
+  uint8_t volumeShown;
+  uint32_t volume;
+  uint32_t volumeUntil;
+  uint8_t changed;
+  uint8_t textureStale;
+  SDL_Texture* texture;
+  SDL_Renderer* textureRenderer;
+  uint16_t image[2 + Width * Height];
+  uint32_t argb[Width * Height];
+};
+
+OverlayState Overlay = {};
+
+int32_t RowY(int32_t row) {
+  return 13 * row + 2;
+}
+
+void FillRows(int32_t firstRow, int32_t rows) {
+  const int32_t top = RowY(firstRow) - 1;
+  for (int32_t y = top; y < top + 13 * rows + 2 && y < Height; ++y) {
+    for (int32_t x = 0; x < Width; ++x) Overlay.image[2 + y * Width + x] = CardBlue;
+  }
+}
+
+// Centred on the 13-pixel grid, as the game centres its texts.
+void PaintCentred(int32_t row, const char* text) {
+  if (!Overlay.painter) return;
+  const int32_t length = static_cast<int32_t>(std::strlen(text));
+  const int32_t column = length >= 18 ? 0 : (18 - length) / 2;
+  Overlay.painter(Overlay.image, 13 * column, RowY(row), text);
+}
+
+void Paint(int32_t row, const char* text) {
+  if (Overlay.painter) Overlay.painter(Overlay.image, 13, RowY(row), text);
+}
+
+void Compose() {
+  std::memset(Overlay.image, 0, sizeof Overlay.image);
+  Overlay.image[0] = Width;
+  Overlay.image[1] = Height;
+  if (Overlay.card) {
+    char lines[12][19];
+    const int count = ControlsCardLines(lines, 12);
+    FillRows(CardTopRow, count);
+    for (int i = 0; i < count; ++i) {
+      if (i == 0 || i == count - 1) {
+        PaintCentred(CardTopRow + i, lines[i]);
+      } else {
+        Paint(CardTopRow + i, lines[i]);
+      }
+    }
+  }
+  if (Overlay.volumeShown) {
+    char line[19];
+    std::snprintf(line, sizeof line, "Volume %u", Overlay.volume);
+    FillRows(VolumeRow, 1);
+    PaintCentred(VolumeRow, line);
+  }
+  Overlay.changed = 1;
+  Overlay.textureStale = 1;
+}
+
+// A key's name as short as the card needs it.
+void AppendKeyName(char* line, size_t cap, SDL_Keycode key) {
+  const char* name = key == SDLK_ESCAPE ? "Esc" : SDL_GetKeyName(key);
+  if (!name || !name[0]) return;
+  const size_t used = std::strlen(line);
+  std::snprintf(line + used, cap - used, "%s%s", line[used - 1] == ' ' ? "" : " ", name);
+}
+
+void ButtonLine(char* line, size_t cap, const char* what, const int* buttons, int count) {
+  std::snprintf(line, cap, "%-6s", what);
+  const SdlKeyBindings bindings = CurrentSdlKeyBindings();
+  for (int i = 0; i < count; ++i) {
+    if (bindings.count[buttons[i]]) AppendKeyName(line, cap, bindings.keys[buttons[i]][0]);
+  }
+}
+
+}  // namespace
+
+void SetSdlTextPainter(SdlTextPainter painter) {
+  Overlay.painter = painter;
+  Compose();
+}
+
+int ControlsCardLines(char lines[][19], int most) {
+  const int start[] = {SdlButtonA, SdlButtonB, SdlButtonC, SdlButtonD};
+  const int turn[] = {SdlButtonLeft, SdlButtonRight};
+  int n = 0;
+  auto add = [&](const char* text) {
+    if (n < most) std::snprintf(lines[n++], 19, "%s", text);
+  };
+  add("Controls");
+  if (n < most) ButtonLine(lines[n++], 19, "Start", start, 4);
+  if (n < most) ButtonLine(lines[n++], 19, "Turn", turn, 2);
+  add("Menu  Esc P");
+  add("Full  F11");
+  add("Sound M - =");
+  add("Pen   mouse");
+  add("Any key: play");
+  return n;
+}
+
+void ShowControlsCard() {
+  if (Overlay.card) return;
+  Overlay.card = 1;
+  Compose();
+}
+
+void HideControlsCard() {
+  if (!Overlay.card) return;
+  Overlay.card = 0;
+  Compose();
+}
+
+bool IsControlsCardShown() {
+  return Overlay.card != 0;
+}
+
+void ShowVolumeNote(uint32_t volume, uint32_t now) {
+  Overlay.volumeShown = 1;
+  Overlay.volume = volume;
+  Overlay.volumeUntil = now + VolumeShownFor;
+  Compose();
+}
+
+bool UpdateOverlay(uint32_t now) {
+  if (Overlay.volumeShown && static_cast<int32_t>(now - Overlay.volumeUntil) >= 0) {
+    Overlay.volumeShown = 0;
+    Compose();
+  }
+  const bool changed = Overlay.changed != 0;
+  Overlay.changed = 0;
+  return changed;
+}
+
+const uint16_t* OverlayImage() {
+  if (Overlay.image[0] == 0) Compose();
+  return Overlay.image;
+}
+
+void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
+  if (!renderer || (!Overlay.card && !Overlay.volumeShown)) return;
+  if (Overlay.texture && Overlay.textureRenderer != renderer) CloseOverlay();
+  if (!Overlay.texture) {
+    Overlay.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);
+    if (!Overlay.texture) return;
+    SDL_SetTextureBlendMode(Overlay.texture, SDL_BLENDMODE_BLEND);
+    Overlay.textureRenderer = renderer;
+    Overlay.textureStale = 1;
+  }
+  if (Overlay.textureStale) {
+    for (int32_t i = 0; i < Width * Height; ++i) {
+      const uint32_t p = Overlay.image[2 + i];
+      const uint32_t r = (p >> 11) & 31;
+      const uint32_t g = (p >> 5) & 63;
+      const uint32_t b = p & 31;
+      Overlay.argb[i] = p == 0 ? 0 : 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+    }
+    SDL_UpdateTexture(Overlay.texture, nullptr, Overlay.argb, Width * sizeof(uint32_t));
+    Overlay.textureStale = 0;
+  }
+  SDL_RenderCopy(renderer, Overlay.texture, nullptr, &target);
+}
+
+void CloseOverlay() {
+  if (Overlay.texture) SDL_DestroyTexture(Overlay.texture);
+  Overlay.texture = nullptr;
+  Overlay.textureRenderer = nullptr;
+  Overlay.textureStale = 1;
+}

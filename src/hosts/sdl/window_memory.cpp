@@ -1,0 +1,115 @@
+#include "hosts/sdl/window_memory.h"
+
+#include <cstdio>
+
+#include "hosts/sdl/screen_fit.h"
+#include "system/audio_driver.h"
+
+namespace {
+
+struct WindowMemory {
+  uint8_t known;
+  WindowRect windowed;  // the last place and size out of fullscreen
+};
+
+WindowMemory Memory = {};
+
+bool IsFullscreen(SDL_Window* window) {
+  return (SDL_GetWindowFlags(window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_FULLSCREEN_DESKTOP)) != 0;
+}
+
+// The usable area of the screen that holds the point, else of the first.
+WindowRect UsableAround(int32_t x, int32_t y) {
+  const int screens = SDL_GetNumVideoDisplays();
+  SDL_Rect usable = {0, 0, 0, 0};
+  for (int i = 0; i < screens; ++i) {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+    const SDL_Point point = {x, y};
+    if (SDL_PointInRect(&point, &bounds) && SDL_GetDisplayUsableBounds(i, &usable) == 0) {
+      return WindowRect{usable.x, usable.y, usable.w, usable.h};
+    }
+  }
+  if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return WindowRect{0, 0, 0, 0};
+  return WindowRect{usable.x, usable.y, usable.w, usable.h};
+}
+
+}  // namespace
+
+WindowRect KeepOnScreen(const WindowRect& window, const WindowRect& usable) {
+  WindowRect kept = window;
+  if (usable.width <= 0 || usable.height <= 0) return kept;
+  if (kept.width > usable.width) kept.width = usable.width;
+  if (kept.height > usable.height) kept.height = usable.height;
+  if (kept.width < 240) kept.width = 240;
+  if (kept.height < 320) kept.height = 320;
+  if (kept.x + kept.width > usable.x + usable.width) kept.x = usable.x + usable.width - kept.width;
+  if (kept.y + kept.height > usable.y + usable.height) kept.y = usable.y + usable.height - kept.height;
+  if (kept.x < usable.x) kept.x = usable.x;
+  if (kept.y < usable.y) kept.y = usable.y;
+  return kept;
+}
+
+WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreenOption) {
+  WindowPlan plan = {{0, 0, 0, 0}, fullscreenOption || config.fullscreen != 0};
+  const WindowRect usable =
+      config.havePosition ? UsableAround(config.x + 120, config.y + 160) : UsableAround(0, 0);
+  if (scaleOption > 0) {
+    plan.rect.width = 240 * scaleOption;
+    plan.rect.height = 320 * scaleOption;
+  } else if (config.width > 0 && config.height > 0) {
+    plan.rect.width = config.width;
+    plan.rect.height = config.height;
+  } else {
+    const int32_t scale = config.scale > 0 ? config.scale
+                          : usable.width > 0 ? LargestWindowScale(usable.width, usable.height)
+                                             : 2;
+    plan.rect.width = 240 * scale;
+    plan.rect.height = 320 * scale;
+  }
+  if (config.havePosition) {
+    plan.rect.x = config.x;
+    plan.rect.y = config.y;
+    plan.rect = KeepOnScreen(plan.rect, usable);
+  } else {
+    // Only the size is kept to the screen; the desktop centres it.
+    const WindowRect sized = KeepOnScreen(WindowRect{usable.x, usable.y, plan.rect.width, plan.rect.height}, usable);
+    // A size asked for on the command line stands as it is.
+    if (scaleOption <= 0) {
+      plan.rect.width = sized.width;
+      plan.rect.height = sized.height;
+    }
+    plan.rect.x = static_cast<int32_t>(SDL_WINDOWPOS_CENTERED);
+    plan.rect.y = static_cast<int32_t>(SDL_WINDOWPOS_CENTERED);
+  }
+  // Until the window reports its own, the planned place stands (a window
+  // that opens in fullscreen reports none).
+  Memory.known = 1;
+  Memory.windowed = plan.rect;
+  if (!config.havePosition) {
+    Memory.windowed.x = usable.x + (usable.width - plan.rect.width) / 2;
+    Memory.windowed.y = usable.y + (usable.height - plan.rect.height) / 2;
+  }
+  return plan;
+}
+
+void NoteWindowPlace(SDL_Window* window) {
+  if (!window || IsFullscreen(window)) return;
+  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  WindowRect rect;
+  SDL_GetWindowPosition(window, &rect.x, &rect.y);
+  SDL_GetWindowSize(window, &rect.width, &rect.height);
+  Memory.windowed = rect;
+  Memory.known = 1;
+}
+
+void RememberWindow(SDL_Window* window, const std::string& path) {
+  if (!window || path.empty()) return;
+  NoteWindowPlace(window);
+  if (!Memory.known) return;
+  const HostConfigWindow state = {Memory.windowed.width, Memory.windowed.height, Memory.windowed.x,
+                                  Memory.windowed.y, static_cast<uint8_t>(IsFullscreen(window) ? 1 : 0),
+                                  AudioVolume()};
+  std::string error;
+  if (!WriteHostConfig(path, state, &error)) std::fprintf(stderr, "tavoni: %s\n", error.c_str());
+}

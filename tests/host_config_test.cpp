@@ -1,0 +1,144 @@
+// The desktop host's configuration file: what its lines set, which lines
+// are refused and why, what the window's state does to the file's text.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+
+#include "hosts/sdl/host_config.h"
+#include "hosts/sdl/window_memory.h"
+
+namespace {
+
+std::string Report(const std::string& text, HostConfig* config) {
+  char* buffer = nullptr;
+  size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  ParseHostConfig(text, "t.conf", config, out);
+  std::fclose(out);
+  std::string said(buffer, size);
+  free(buffer);
+  return said;
+}
+
+}  // namespace
+
+TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
+  HostConfig config = DefaultHostConfig();
+  const std::string said = Report(
+      "# a comment\n"
+      "\n"
+      "  scale = 3  \n"
+      "width=600\n"
+      "height = 700\n"
+      "x = -20\n"
+      "y = 40\n"
+      "fullscreen = Yes\n"
+      "pause-on-focus-loss = off\n"
+      "volume = 0\n"
+      "right = D, Right\n"
+      "a = space\n",
+      &config);
+  EXPECT_EQ(said, "");
+  EXPECT_EQ(config.scale, 3);
+  EXPECT_EQ(config.width, 600);
+  EXPECT_EQ(config.height, 700);
+  EXPECT_EQ(config.havePosition, 1);
+  EXPECT_EQ(config.x, -20);
+  EXPECT_EQ(config.y, 40);
+  EXPECT_EQ(config.fullscreen, 1);
+  EXPECT_EQ(config.pauseOnFocusLoss, 0);
+  EXPECT_EQ(config.volume, 0u);
+  ASSERT_EQ(config.bindings.count[SdlButtonRight], 2);
+  EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_d);
+  EXPECT_EQ(config.bindings.keys[SdlButtonRight][1], SDLK_RIGHT);
+  ASSERT_EQ(config.bindings.count[SdlButtonA], 1);
+  EXPECT_EQ(config.bindings.keys[SdlButtonA][0], SDLK_SPACE);
+  // Buttons the file does not name keep their keys.
+  EXPECT_EQ(config.bindings.keys[SdlButtonLeft][0], SDLK_LEFT);
+  EXPECT_EQ(config.bindings.keys[SdlButtonB][0], SDLK_x);
+}
+
+TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
+  const struct {
+    const char* line;
+    const char* says;
+  } cases[] = {
+      {"scale = 0", "scale takes a whole number from 1 to 16"},
+      {"scale = 2x", "scale takes a whole number from 1 to 16"},
+      {"width = 100", "width takes a whole number of pixels from 240"},
+      {"volume = 101", "volume takes a whole number from 0 to 100"},
+      {"fullscreen = maybe", "fullscreen takes yes or no"},
+      {"right = NoSuchKey", "no key is called 'NoSuchKey'"},
+      {"right = D,", "a key name is missing"},
+      {"right = A, B, C, D, E", "at most 4 keys for one button"},
+      {"colour = blue", "nothing is called 'colour'"},
+      {"just words", "not a \"name = value\" line"},
+      {"= 3", "a line needs a name before its ="},
+  };
+  for (const auto& c : cases) {
+    HostConfig config = DefaultHostConfig();
+    const std::string said = Report(std::string("volume = 40\n") + c.line + "\nscale = 2\n", &config);
+    EXPECT_EQ(said, std::string("tavoni: t.conf:2: ") + c.says + "; the line is ignored\n") << c.line;
+    // The lines around it apply; the broken one leaves its setting alone.
+    EXPECT_EQ(config.volume, 40u) << c.line;
+    EXPECT_EQ(config.scale, 2) << c.line;
+    EXPECT_EQ(config.width, 0) << c.line;
+    EXPECT_EQ(config.fullscreen, 0) << c.line;
+    EXPECT_EQ(config.bindings.count[SdlButtonRight], 1) << c.line;
+    EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_RIGHT) << c.line;
+  }
+}
+
+TEST(HostConfig, TheWindowIsWrittenBackAndEveryOtherLineStays) {
+  const std::string player =
+      "# mine\n"
+      "right = D\n"
+      "scale = 3\n"
+      "nonsense\n"
+      "x = 5\n"
+      "x = 6\n";
+  // A size of a whole multiple is kept as its scale, in the scale's line.
+  EXPECT_EQ(UpdatedHostConfigText(player, HostConfigWindow{480, 640, 10, 20, 0, 70}),
+            "# mine\nright = D\nscale = 2\nnonsense\nx = 10\ny = 20\nfullscreen = no\nvolume = 70\n");
+  // Any other size as width and height; the scale goes.
+  EXPECT_EQ(UpdatedHostConfigText(player, HostConfigWindow{600, 700, 10, 20, 1, 100}),
+            "# mine\nright = D\nnonsense\nx = 10\nwidth = 600\nheight = 700\ny = 20\nfullscreen = yes\nvolume = 100\n");
+
+  // A new file explains itself, and reads back as what was written.
+  const std::string fresh = UpdatedHostConfigText("", HostConfigWindow{600, 700, -5, 30, 1, 40});
+  EXPECT_EQ(fresh.rfind("# ", 0), 0u);
+  HostConfig config = DefaultHostConfig();
+  EXPECT_EQ(Report(fresh, &config), "");
+  EXPECT_EQ(config.width, 600);
+  EXPECT_EQ(config.height, 700);
+  EXPECT_EQ(config.x, -5);
+  EXPECT_EQ(config.y, 30);
+  EXPECT_EQ(config.fullscreen, 1);
+  EXPECT_EQ(config.volume, 40u);
+}
+
+TEST(HostConfig, TheWindowIsKeptOnTheScreen) {
+  const WindowRect screen = {0, 0, 1024, 768};
+  const struct {
+    WindowRect window;
+    WindowRect kept;
+  } cases[] = {
+      {{100, 50, 480, 640}, {100, 50, 480, 640}},
+      {{900, 600, 480, 640}, {544, 128, 480, 640}},   // off the right and bottom edges
+      {{-300, -40, 480, 640}, {0, 0, 480, 640}},      // off the left and top
+      {{10, 10, 2000, 1500}, {0, 0, 1024, 768}},      // larger than the screen
+      {{5000, 5000, 240, 320}, {784, 448, 240, 320}}, // on a screen that is gone
+  };
+  for (const auto& c : cases) {
+    const WindowRect kept = KeepOnScreen(c.window, screen);
+    EXPECT_EQ(kept.x, c.kept.x);
+    EXPECT_EQ(kept.y, c.kept.y);
+    EXPECT_EQ(kept.width, c.kept.width);
+    EXPECT_EQ(kept.height, c.kept.height);
+  }
+  // A screen of another origin.
+  const WindowRect kept = KeepOnScreen(WindowRect{0, 0, 480, 640}, WindowRect{1024, 100, 800, 700});
+  EXPECT_EQ(kept.x, 1024);
+  EXPECT_EQ(kept.y, 100);
+}
