@@ -34,6 +34,9 @@ struct Options {
   double latencyMinutes = 10;
   double secondsPerWait = 6;  // of each underrun run
   bool keep = false;  // keep the traces and logs
+  std::string views = "title,play,menu";
+  int firstScale = 1;
+  int lastScale = 3;
   int firstWait = 1;
   int lastWait = 30;
   std::vector<std::string> gameArgs;  // passed to every start
@@ -163,6 +166,7 @@ Game StartGame(const std::vector<std::string>& args, const std::string& audio, c
     unsetenv("WAYLAND_DISPLAY");
     setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     setenv("XDG_DATA_HOME", data.c_str(), 1);
+    setenv("XDG_CONFIG_HOME", data.c_str(), 1);  // the window's place is not the player's
     if (audio == "none") {
       setenv("SDL_AUDIODRIVER", "alsa", 1);
       setenv("ALSA_CONFIG_PATH", "/dev/null", 1);
@@ -337,10 +341,13 @@ double CpuRun(const std::string& what, int scale) {
 
 void MeasureCpu() {
   std::printf("Processor time, %% of one core (median of %d runs of %.0f s):\n", Opt.runs, Opt.seconds);
-  std::printf("  %-6s %8s %8s %8s\n", "", "x1", "x2", "x3");
+  std::printf("  %-6s", "");
+  for (int scale = Opt.firstScale; scale <= Opt.lastScale; ++scale) std::printf(" %7s%d", "x", scale);
+  std::printf("\n");
   for (const char* what : {"title", "play", "menu"}) {
+    if (Opt.views.find(what) == std::string::npos) continue;
     std::printf("  %-6s", what);
-    for (int scale = 1; scale <= 3; ++scale) {
+    for (int scale = Opt.firstScale; scale <= Opt.lastScale; ++scale) {
       std::vector<double> runs;
       for (int i = 0; i < Opt.runs; ++i) runs.push_back(CpuRun(what, scale));
       std::printf(" %8.2f", Median(runs));
@@ -522,7 +529,8 @@ void Usage() {
   std::puts(
       "Usage: tavoni-desktop-bench [--game PATH] [--replay FILE] [--only PART] [--seconds S]\n"
       "                            [--runs N] [--latency-minutes M] [--seconds-per-wait S]\n"
-      "                            [--waits FROM:TO] [--game-log FILE] [--keep] [-- GAME-ARGS]\n"
+      "                            [--views title,play,menu] [--scales FROM:TO] [--waits FROM:TO]\n"
+      "                            [--game-log FILE] [--keep] [-- GAME-ARGS]\n"
       "PART: cpu, start, exit, latency or underruns (default: all of them)");
 }
 
@@ -541,6 +549,8 @@ int main(int argc, char** argv) {
     else if (a == "--seconds-per-wait" && more) Opt.secondsPerWait = std::atof(argv[++i]);
     else if (a == "--game-log" && more) Opt.gameLog = argv[++i];
     else if (a == "--keep") Opt.keep = true;
+    else if (a == "--views" && more) Opt.views = argv[++i];
+    else if (a == "--scales" && more) std::sscanf(argv[++i], "%d:%d", &Opt.firstScale, &Opt.lastScale);
     else if (a == "--waits" && more) std::sscanf(argv[++i], "%d:%d", &Opt.firstWait, &Opt.lastWait);
     else if (a == "--") {
       Opt.gameArgs.assign(argv + i + 1, argv + argc);

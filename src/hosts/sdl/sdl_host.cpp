@@ -32,6 +32,7 @@ struct SdlHostState {
   SDL_Texture* texture;
   uint8_t havePicture;
   uint8_t redraw;  // the window needs the picture drawn again
+  uint8_t keepsPixels;  // the renderer draws straight into the window's pixels
   SdlPresentCounts counts;
   uint32_t picture[ScreenWidth * ScreenHeight];
   // The display memory of the picture last uploaded.
@@ -99,8 +100,13 @@ void Render() {
   SDL_GetRendererOutputSize(Sdl.renderer, &width, &height);
   const PictureRect placed = FitPicture(width, height);
   const SDL_Rect target = {placed.x, placed.y, placed.width, placed.height};
-  SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
-  SDL_RenderClear(Sdl.renderer);
+  // The software renderer keeps the window's pixels from one present to
+  // the next: the black around the picture is drawn again only when the
+  // window asks for it. A GPU's renderer starts every frame anew.
+  if (!Sdl.keepsPixels || Sdl.redraw || !Sdl.havePicture) {
+    SDL_SetRenderDrawColor(Sdl.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(Sdl.renderer);
+  }
   if (Sdl.havePicture) SDL_RenderCopy(Sdl.renderer, Sdl.texture, nullptr, &target);
   DrawOverlay(Sdl.renderer, target);
   SDL_RenderPresent(Sdl.renderer);
@@ -289,6 +295,7 @@ bool SdlOpenDisplay() {
   SetWindowIcon();
   Sdl.renderer = OpenRenderer();
   if (!Sdl.renderer) return FailDisplay("a renderer");
+  Sdl.keepsPixels = std::strcmp(CurrentSdlRendererName(), "software") == 0 ? 1 : 0;
   Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                   ScreenHeight);
   if (!Sdl.texture) return FailDisplay("a texture");
