@@ -68,7 +68,9 @@ double NowMs() {
 // the processor time the waiting takes.
 void BM_FrameWait(benchmark::State& state) {
   char error[128];
-  StartSdlHost(SdlHostOptions{1, false}, error, sizeof error);
+  SdlHostOptions options = {};
+  options.scale = 1;
+  StartSdlHost(options, error, sizeof error);
   const int32_t target = static_cast<int32_t>(state.range(0));
   std::vector<double> late;
   const std::clock_t cpuStart = std::clock();
