@@ -197,10 +197,8 @@ void EndMainLoop() {
 
 void MainLoop() {
   StartMainLoop();
-  // A "Quit" chosen on the title's frame before the first one ends at once.
-  if (GameState != Quit) {
-    while (MainLoopFrame(WithFrameWait)) {
-    }
+  // The title screen has set GameState to Title: the first frame always runs.
+  while (MainLoopFrame(WithFrameWait)) {
   }
   EndMainLoop();
 }
