@@ -4,8 +4,9 @@
 # the same sanitizers), then runs the whole suite through ctest: the unit
 # and fault tests and the million-frame soak in the test build, a short run
 # of each fuzz target in the fuzz build. The builds and their options are the
-# presets "sanitize" and "fuzz" of CMakePresets.json. The last lines say how
-# many tests passed, failed and were skipped, and why each skip happened.
+# presets "sanitize" and "fuzz" of CMakePresets.json; the web build is
+# scripts/web.sh's. The last lines say how many tests passed, failed and were
+# skipped, and why each skip happened.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,6 +16,9 @@ cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"
 cmake --preset fuzz
 cmake --build --preset fuzz -j "$jobs"
+# The web page and the headless runner for node, built before the suite
+# runs (the suite's first web test then finds them made).
+bash scripts/web.sh --build-only
 status=0
 rm -f build-tests/junit.xml build-fuzz/junit.xml
 ctest --preset sanitize -j "$jobs" --output-junit junit.xml || status=$?

@@ -36,6 +36,13 @@ sudo_cmd=()
 if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
 
 # ---- libmikmod for wasm, from Debian's source package ----------------------
+# A step whose output went to a log failed: show the end of the log.
+failed() {
+  echo "web: $1 failed; the end of $2:" >&2
+  tail -n 40 "$2" >&2
+  exit 1
+}
+
 mikmod="$out/mikmod"
 if [ ! -f "$mikmod/lib/libmikmod.a" ]; then
   # apt-get source needs a deb-src entry; Debian 12 keeps its sources in
@@ -58,8 +65,10 @@ if [ ! -f "$mikmod/lib/libmikmod.a" ]; then
   emcmake cmake -S "$source_dir" -B "$out/mikmod-build" -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$mikmod" -DENABLE_STATIC=1 -DENABLE_DOC=0 \
     -DENABLE_ALSA=0 -DENABLE_OSS=0 -DENABLE_PULSE=0 -DENABLE_SNDIO=0 -DENABLE_AIFF=0 -DENABLE_WAV=0 \
-    -DENABLE_RAW=0 -DENABLE_STDOUT=0 -DENABLE_PIPE=0 -DENABLE_THREADS=0 -DENABLE_DL=0 >"$out/mikmod-configure.log" 2>&1
-  cmake --build "$out/mikmod-build" -j "$jobs" >"$out/mikmod-build.log" 2>&1
+    -DENABLE_RAW=0 -DENABLE_STDOUT=0 -DENABLE_PIPE=0 -DENABLE_THREADS=0 -DENABLE_DL=0 >"$out/mikmod-configure.log" 2>&1 ||
+    failed "configuring libmikmod for the browser" "$out/mikmod-configure.log"
+  cmake --build "$out/mikmod-build" -j "$jobs" >"$out/mikmod-build.log" 2>&1 ||
+    failed "building libmikmod for the browser" "$out/mikmod-build.log"
   cmake --install "$out/mikmod-build" >/dev/null
 fi
 
