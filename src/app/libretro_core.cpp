@@ -16,8 +16,8 @@
 #include "app/input_journal.h"
 #include "app/save_state.h"
 #include "app/session_runner.h"
+#include "app/virtual_process.h"
 #include "app/win_main.h"
-#include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
 #include "gfx/blitter.h"
@@ -86,11 +86,7 @@ void PlaceSettingsFile() {
 }
 
 bool StartGame(const char* replayPath) {
-  ResetSystem();
-  ResetPlatformState();
-  UseLibretroHost();
-  ResetGameState();
-  SelectDisplayKind(DisplayColor);
+  StartFreshProcess(UseLibretroHost, DisplayColor);
   FrontendLoop = FrontendLoopRecord{};
   Core.replay = replayPath != nullptr;
   Core.replayPath = replayPath ? replayPath : "";

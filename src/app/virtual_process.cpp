@@ -8,12 +8,16 @@
 #include "platform/shell.h"
 #include "system/system.h"
 
-void StartVirtualProcess(DisplayKind display) {
+void StartFreshProcess(void (*useHost)(), DisplayKind display) {
   ResetSystem();
   ResetPlatformState();
-  UseVirtualHost();
+  useHost();
   ResetGameState();
   SelectDisplayKind(display);
+}
+
+void StartVirtualProcess(DisplayKind display) {
+  StartFreshProcess(UseVirtualHost, display);
 }
 
 void UseBufferAndDisplay(uint16_t* buffer) {

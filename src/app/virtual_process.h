@@ -7,7 +7,10 @@
 #include "system/gx.h"
 
 // Puts the system, the shell and the game back to process start, with the
-// virtual host in use and its display of the given kind.
+// host that useHost selects in use and its display of the given kind.
+void StartFreshProcess(void (*useHost)(), DisplayKind display);
+
+// The same with the virtual host.
 void StartVirtualProcess(DisplayKind display);
 
 // For benchmarks and tests that draw and present without WinMain: the
