@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/desktop_setup.h"
 #include "game/bird.h"
 #include "game/main_loop.h"
 #include "hosts/sdl/sdl_host.h"
@@ -18,15 +19,6 @@
 #include "test_support.h"
 
 namespace {
-
-SdlGameView GameView() {
-  switch (GameState) {
-    case Playing: return SdlViewRun;
-    case GameOver: return SdlViewGameOver;
-    case Menu: return SdlViewMenu;
-    default: return SdlViewTitle;
-  }
-}
 
 constexpr int PadA = 0;
 constexpr int PadStart = 6;
@@ -39,7 +31,7 @@ class SdlGamepadTest : public DeviceTest {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlHostOptions options = {};
-    options.keys = SdlHostKeysSetup{GameView, true, true, false};
+    options.keys = SdlHostKeysSetup{DesktopGameView, true, true, false};
     char error[256];
     ASSERT_TRUE(StartSdlHost(options, error, sizeof error)) << error;
     started_ = true;

@@ -12,15 +12,6 @@
 
 namespace {
 
-SdlGameView GameView() {
-  switch (GameState) {
-    case Playing: return SdlViewRun;
-    case GameOver: return SdlViewGameOver;
-    case Menu: return SdlViewMenu;
-    default: return SdlViewTitle;
-  }
-}
-
 // The codes the game polls, as its settings record names them.
 uint32_t ButtonCode(int button) {
   const uint32_t codes[SdlButtonCount] = {SaveRecord.keyUp,   SaveRecord.keyRight, SaveRecord.keyDown,
@@ -57,8 +48,17 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   if (!host.configPath.empty()) ReadHostConfig(host.configPath, &host.config, stderr);
   // A replay is watched, not played: the host touches nothing of the game.
   const bool live = options.replayPath.empty();
-  host.keys = SdlHostKeysSetup{GameView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options)};
+  host.keys = SdlHostKeysSetup{DesktopGameView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options)};
   host.buttonCode = ButtonCode;
   host.painter = PaintText;
   return host;
+}
+
+SdlGameView DesktopGameView() {
+  switch (GameState) {
+    case Playing: return SdlViewRun;
+    case GameOver: return SdlViewGameOver;
+    case Menu: return SdlViewMenu;
+    default: return SdlViewTitle;
+  }
 }
