@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "system/atomic_write.h"
+#include "process_support.h"
 #include "test_support.h"
 
 namespace {
@@ -34,10 +35,6 @@ class AtomicWriteTest : public DeviceTest {
   char why_[512] = "";
 };
 
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 }  // namespace
 
@@ -46,12 +43,12 @@ TEST_F(AtomicWriteTest, ANewFileGetsItsModeAReplacedFileKeepsItsOwnAndALinkIsRep
   const mode_t mask = umask(022);
   ASSERT_TRUE(Write(path, "one")) << why_;
   EXPECT_EQ(ModeOf(path) & 07777, 0600u);
-  EXPECT_EQ(Text(path), "one");
+  EXPECT_EQ(ReadText(path), "one");
   ASSERT_EQ(chmod(path.c_str(), 0664), 0);
   ASSERT_TRUE(Write(path, "two")) << why_;
   // Kept whatever the umask would take away.
   EXPECT_EQ(ModeOf(path) & 07777, 0664u);
-  EXPECT_EQ(Text(path), "two");
+  EXPECT_EQ(ReadText(path), "two");
 
   const std::string decoy = folder_ + "/decoy";
   WriteBytes(decoy, {'d'});
@@ -59,8 +56,8 @@ TEST_F(AtomicWriteTest, ANewFileGetsItsModeAReplacedFileKeepsItsOwnAndALinkIsRep
   ASSERT_EQ(symlink(decoy.c_str(), link.c_str()), 0);
   ASSERT_TRUE(Write(link, "three")) << why_;
   EXPECT_TRUE(S_ISREG(ModeOf(link)));
-  EXPECT_EQ(Text(link), "three");
-  EXPECT_EQ(Text(decoy), "d");
+  EXPECT_EQ(ReadText(link), "three");
+  EXPECT_EQ(ReadText(decoy), "d");
   umask(mask);
   EXPECT_EQ(Names(), (std::vector<std::string>{"decoy", "file", "link"}));
 }
@@ -95,7 +92,7 @@ TEST_F(AtomicWriteTest, WhatIsNoRegularFileIsNeverReplacedAndEveryFailureLeavesT
     EXPECT_STREQ(why_, c.why) << c.what;
     EXPECT_EQ(Names(), before) << c.what;
   }
-  EXPECT_EQ(Text(old), "old");
+  EXPECT_EQ(ReadText(old), "old");
   EXPECT_TRUE(S_ISFIFO(ModeOf(pipe)));
 }
 
@@ -105,7 +102,7 @@ TEST_F(AtomicWriteTest, MissingFoldersAreMadeOnlyWhenAskedAndAFolderThatCannotBe
   EXPECT_STREQ(why_, "No such file or directory");
   ASSERT_TRUE(Write(deep, "x", AtomicMakeFolders)) << why_;
   EXPECT_EQ(ModeOf(folder_ + "/a") & 0777, 0700u);
-  EXPECT_EQ(Text(deep), "x");
+  EXPECT_EQ(ReadText(deep), "x");
   WriteBytes(folder_ + "/plain", {'p'});
   EXPECT_FALSE(Write(folder_ + "/plain/c/file", "x", AtomicMakeFolders));
   EXPECT_EQ(std::string(why_), folder_ + "/plain: Not a directory");
@@ -129,5 +126,5 @@ TEST_F(AtomicWriteTest, AStreamedFileTakesItsNameOnlyWhenCommitted) {
     EXPECT_EQ(std::filesystem::exists(path), commit);
     EXPECT_EQ(Names().size(), commit ? 1u : 0u);
   }
-  EXPECT_EQ(Text(path), "line\n");
+  EXPECT_EQ(ReadText(path), "line\n");
 }

@@ -21,6 +21,7 @@
 #include "hosts/sdl/host_config.h"
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/window_memory.h"
+#include "process_support.h"
 #include "test_support.h"
 
 namespace {
@@ -55,10 +56,6 @@ bool Same(const FileLook& a, const FileLook& b) {
   return a.there == b.there && a.mode == b.mode && a.inode == b.inode && a.size == b.size && a.target == b.target;
 }
 
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 void WriteText(const std::string& path, const std::string& text) {
   WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
@@ -211,9 +208,9 @@ TEST_F(HostConfigFileTest, TheWriteBackNeverGoesThroughALinkItDidNotChoose) {
     // Written where the player's link leads, the link itself kept.
     const std::string target = S_ISLNK(pathBefore.mode) ? elsewhere : path;
     EXPECT_TRUE(S_ISREG(Look(target).mode)) << c.what;
-    EXPECT_NE(Text(target).find("width = 600\n"), std::string::npos) << c.what;
+    EXPECT_NE(ReadText(target).find("width = 600\n"), std::string::npos) << c.what;
     if (S_ISLNK(pathBefore.mode)) EXPECT_TRUE(Same(Look(path), pathBefore)) << c.what;
-    EXPECT_EQ(Text(decoy), "the decoy\n") << c.what;
+    EXPECT_EQ(ReadText(decoy), "the decoy\n") << c.what;
   }
 }
 
@@ -225,7 +222,7 @@ TEST_F(HostConfigFileTest, TheWriteBackKeepsTheFilesModeAndTellsAFailure) {
     std::string error;
     ASSERT_TRUE(WriteHostConfig(path, AWindow, &error)) << error;
     EXPECT_EQ(Look(path).mode & 07777, mode);
-    EXPECT_EQ(Text(path).rfind("right = D\n", 0), 0u);
+    EXPECT_EQ(ReadText(path).rfind("right = D\n", 0), 0u);
   }
   // A file where its folder should be: not written, and said.
   const std::string plain = folder_ + "/plain";
@@ -257,7 +254,7 @@ TEST_F(HostConfigFileTest, TwoCopiesWritingBackAtOnceNeverCollide) {
   b.join();
   EXPECT_EQ(failuresA + failuresB, 0);
   // The file is one of the two whole texts, and nothing else is left.
-  const std::string text = Text(path);
+  const std::string text = ReadText(path);
   EXPECT_TRUE(text == UpdatedHostConfigText("# mine\nright = D\n", HostConfigWindow{600, 700, 0, 0, 0, 50}) ||
               text == UpdatedHostConfigText("# mine\nright = D\n", HostConfigWindow{601, 700, 0, 0, 0, 50}))
       << text;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "hosts/sdl/sdl_audio.h"
+#include "process_support.h"
 #include "test_support.h"
 
 namespace {
@@ -36,20 +37,16 @@ class SoundSdlTraceTest : public DeviceTest {
   }
 };
 
-std::string Text(const std::string& path) {
-  const std::vector<uint8_t> bytes = ReadBytes(path);
-  return std::string(bytes.begin(), bytes.end());
-}
 
 }  // namespace
 
 TEST_F(SoundSdlTraceTest, ATraceIsMadeNewOrAddedToAndNothingElseIsTouched) {
   const std::string trace = folder_ + "/trace.txt";
   EXPECT_EQ(TraceOnce(trace), "");
-  const std::string first = Text(trace);
+  const std::string first = ReadText(trace);
   ASSERT_EQ(first.rfind("# tavoni audio trace", 0), 0u) << first;
   EXPECT_EQ(TraceOnce(trace), "");
-  EXPECT_EQ(Text(trace).rfind(first, 0), 0u) << "a second run adds to the trace";
+  EXPECT_EQ(ReadText(trace).rfind(first, 0), 0u) << "a second run adds to the trace";
 
   const std::string settings = folder_ + "/tavoni.sav";
   const std::vector<uint8_t> record(44, 7);
@@ -72,10 +69,10 @@ TEST_F(SoundSdlTraceTest, ATraceIsMadeNewOrAddedToAndNothingElseIsTouched) {
   };
   for (const auto& c : cases) {
     WriteBytes(settings, record);
-    const std::string before = Text(trace);
+    const std::string before = ReadText(trace);
     EXPECT_EQ(TraceOnce(c.path), "tavoni: the audio trace was not written to " + c.path + ": " + c.why + "\n")
         << c.what;
     EXPECT_EQ(ReadBytes(settings), record) << c.what;
-    EXPECT_EQ(Text(trace), before) << c.what;
+    EXPECT_EQ(ReadText(trace), before) << c.what;
   }
 }
