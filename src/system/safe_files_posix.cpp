@@ -21,14 +21,26 @@ void Say(char* why, size_t whyCap, const char* reason) {
 // regular file; -1 with the reason said otherwise (errno ENOENT when
 // nothing is there).
 int OpenRegular(const char* path, int extraFlags, char* why, size_t whyCap) {
-  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
+  // Looked at before it is opened: opening a device can do things of its
+  // own. What is opened is looked at again, in case it was swapped between.
+  struct stat before;
+  const int looked = (extraFlags & O_NOFOLLOW) ? ::lstat(path, &before) : ::stat(path, &before);
+  if (looked == 0 && !S_ISREG(before.st_mode)) {
+    Say(why, whyCap,
+        S_ISDIR(before.st_mode)   ? "it is a folder"
+        : S_ISLNK(before.st_mode) ? "it is a link"
+                                  : "it is not a regular file");
+    errno = EINVAL;
+    return -1;
+  }
+  const int fd = ::open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | extraFlags);
   if (fd < 0) {
     const int reason = errno;
     Say(why, whyCap, reason == ELOOP && (extraFlags & O_NOFOLLOW) ? "it is a link" : std::strerror(reason));
     errno = reason;
     return -1;
   }
-  struct stat info;
+  struct stat info = {};
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
     const bool folder = S_ISDIR(info.st_mode);
     ::close(fd);
