@@ -49,7 +49,7 @@ bool BeginAtomicFile(AtomicFile* file, const char* path, uint32_t newFileMode, u
 }
 
 bool WriteAtomicFile(AtomicFile* file, const void* bytes, size_t count) {
-  if (!file->open || file->failure) return false;
+  if (!file->open || file->streamed || file->failure) return false;
   const char* at = static_cast<const char*>(bytes);
   while (count > 0) {
     const DWORD piece = count > (1u << 30) ? (1u << 30) : static_cast<DWORD>(count);
@@ -66,47 +66,58 @@ bool WriteAtomicFile(AtomicFile* file, const void* bytes, size_t count) {
 }
 
 FILE* OpenAtomicFileStream(AtomicFile* file) {
-  return file->open ? StreamOverHandle(file->handle) : nullptr;
+  if (!file->open || file->streamed) return nullptr;
+  FILE* stream = StreamOverHandle(file->handle);
+  if (stream) file->streamed = 1;
+  return stream;
 }
 
-bool CloseStreamAndCommit(AtomicFile* file, FILE* stream, char* why, size_t whyCap) {
-  const bool streamed = std::ferror(stream) == 0;
-  const int reason = errno;
-  const bool closed = std::fclose(stream) == 0;
-  if ((!streamed || !closed) && file->failure == 0) file->failure = closed && reason ? reason : errno ? errno : EIO;
-  return CommitAtomicFile(file, why, whyCap);
-}
+namespace {
 
-bool CommitAtomicFile(AtomicFile* file, char* why, size_t whyCap) {
-  if (!file->open) return Fail(why, whyCap, "the file was not begun");
-  int reason = file->failure;
-  bool complete = reason == 0;
-  if (complete && !FlushFileBuffers(file->handle)) {
-    reason = errno;
-    complete = false;
-  }
-  const bool closed = CloseHandle(file->handle);
-  if (complete && !closed) {
-    reason = errno;
-    complete = false;
-  }
+// The end of every commit, once the file is closed: only a whole, flushed
+// file replaces the old one; anything else is removed.
+bool PutInPlace(AtomicFile* file, int reason, char* why, size_t whyCap) {
   file->open = 0;
+  file->streamed = 0;
   file->handle = INVALID_HANDLE_VALUE;
-  // Only a whole, flushed file replaces the old one.
-  if (complete && MoveFileEx(file->temporaryPath, file->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+  if (reason == 0 && MoveFileEx(file->temporaryPath, file->path, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     file->temporaryPath[0] = 0;
     return true;
   }
-  if (complete) reason = errno;
+  if (reason == 0) reason = errno ? errno : EIO;
   DeleteFile(file->temporaryPath);
   file->temporaryPath[0] = 0;
-  return Fail(why, whyCap, std::strerror(reason ? reason : EIO));
+  return Fail(why, whyCap, std::strerror(reason));
+}
+
+}  // namespace
+
+bool CloseStreamAndCommit(AtomicFile* file, FILE* stream, char* why, size_t whyCap) {
+  if (!file->open || !file->streamed) {
+    std::fclose(stream);
+    return Fail(why, whyCap, "the file was not begun");
+  }
+  int reason = file->failure;
+  if (reason == 0 && (std::fflush(stream) != 0 || std::ferror(stream))) reason = errno ? errno : EIO;
+  if (reason == 0 && !FlushFileBuffers(file->handle)) reason = errno ? errno : EIO;
+  if (std::fclose(stream) != 0 && reason == 0) reason = errno ? errno : EIO;
+  return PutInPlace(file, reason, why, whyCap);
+}
+
+bool CommitAtomicFile(AtomicFile* file, char* why, size_t whyCap) {
+  if (!file->open || file->streamed) return Fail(why, whyCap, "the file was not begun");
+  int reason = file->failure;
+  if (reason == 0 && !FlushFileBuffers(file->handle)) reason = errno ? errno : EIO;
+  if (!CloseHandle(file->handle) && reason == 0) reason = errno ? errno : EIO;
+  return PutInPlace(file, reason, why, whyCap);
 }
 
 void AbandonAtomicFile(AtomicFile* file) {
-  if (file->open) CloseHandle(file->handle);
+  // A stream's file was closed with the stream.
+  if (file->open && !file->streamed) CloseHandle(file->handle);
   if (file->temporaryPath[0]) DeleteFile(file->temporaryPath);
   file->open = 0;
+  file->streamed = 0;
   file->handle = INVALID_HANDLE_VALUE;
   file->temporaryPath[0] = 0;
 }

@@ -17,6 +17,7 @@ constexpr uint32_t AtomicMakeFolders = 0x1;
 
 struct AtomicFile {
   uint8_t open;
+  uint8_t streamed;     // a stream owns the handle: closing it closes the file
   HANDLE handle;
   uint8_t keepMode;     // the file replaced had keptMode
   uint32_t keptMode;
@@ -32,11 +33,13 @@ bool BeginAtomicFile(AtomicFile* file, const char* path, uint32_t newFileMode, u
                      size_t whyCap);
 // Appends bytes; a failure is kept for CommitAtomicFile to report.
 bool WriteAtomicFile(AtomicFile* file, const void* bytes, size_t count);
-// A stdio stream writing into the new file, for writers that print; it
-// must be closed (fclose) before the commit. nullptr when none can be had.
+// A stdio stream writing into the new file, for writers that print, in
+// place of WriteAtomicFile; nullptr when none can be had. It owns the file
+// from then on: CloseStreamAndCommit ends both, and a file given up is
+// closed with fclose before AbandonAtomicFile.
 FILE* OpenAtomicFileStream(AtomicFile* file);
-// Closes a stream of OpenAtomicFileStream, then commits; a stream that
-// failed fails the commit.
+// Flushes the stream and the file, closes the stream, then puts the file
+// in place as CommitAtomicFile does; a stream that failed fails it.
 bool CloseStreamAndCommit(AtomicFile* file, FILE* stream, char* why, size_t whyCap);
 // Flushes the new file and renames it over path. False, with the reason in
 // why, when anything failed on the way (the old file then stays as it was

@@ -22,5 +22,5 @@ bool SetOpenFileMode(HANDLE file, uint32_t mode);
 // Makes the missing folders above path's last component. False, with the
 // reason in why, when one cannot be made or is not a folder.
 bool MakeFoldersAbove(const char* path, char* why, size_t whyCap);
-// A second descriptor of the open file as a stdio stream.
+// The open file as a stdio stream, which owns it from then on.
 FILE* StreamOverHandle(HANDLE file);

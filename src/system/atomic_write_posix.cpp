@@ -50,9 +50,5 @@ bool MakeFoldersAbove(const char* path, char* why, size_t whyCap) {
 }
 
 FILE* StreamOverHandle(HANDLE file) {
-  const int copy = ::fcntl(static_cast<int>(file), F_DUPFD_CLOEXEC, 0);
-  if (copy < 0) return nullptr;
-  FILE* stream = ::fdopen(copy, "wb");
-  if (!stream) ::close(copy);
-  return stream;
+  return ::fdopen(static_cast<int>(file), "wb");
 }
