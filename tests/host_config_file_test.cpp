@@ -168,12 +168,13 @@ TEST_F(HostConfigFileTest, TheWriteBackNeverGoesThroughALinkItDidNotChoose) {
   const std::string elsewhere = folder_ + "/dotfiles-tavoni.conf";
   const std::string pipe = folder_ + "/pipe";
   ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
-  const struct {
+  struct Case {
     const char* what;
     std::function<void()> plant;
     bool written;          // the configuration is written (where path leads)
     std::string leftAlone; // a file that must stay as it is
-  } cases[] = {
+  };
+  std::vector<Case> cases = {
       {"a link at the old temporary name", [&] { symlink(decoy.c_str(), (path + ".tmp").c_str()); }, true, decoy},
       {"a dangling link", [&] { symlink((folder_ + "/nothing").c_str(), path.c_str()); }, false, folder_ + "/nothing"},
       {"a link to a pipe", [&] { symlink(pipe.c_str(), path.c_str()); }, false, pipe},
@@ -183,14 +184,17 @@ TEST_F(HostConfigFileTest, TheWriteBackNeverGoesThroughALinkItDidNotChoose) {
          symlink(elsewhere.c_str(), path.c_str());
        },
        true, decoy},
-      {"a link to a file of another user",
-       [&] {
-         WriteText(elsewhere, "# not mine\n");
-         if (chown(elsewhere.c_str(), Nobody, Nobody) != 0) GTEST_SKIP() << "no other user can own a file here";
-         symlink(elsewhere.c_str(), path.c_str());
-       },
-       false, elsewhere},
   };
+  // Only root can give a file to another user.
+  if (geteuid() == 0) {
+    cases.push_back({"a link to a file of another user",
+                     [&] {
+                       WriteText(elsewhere, "# not mine\n");
+                       ASSERT_EQ(chown(elsewhere.c_str(), Nobody, Nobody), 0);
+                       symlink(elsewhere.c_str(), path.c_str());
+                     },
+                     false, elsewhere});
+  }
   for (const auto& c : cases) {
     for (const std::string& p : {path, path + ".tmp", decoy, elsewhere, folder_ + "/nothing"}) unlink(p.c_str());
     WriteText(decoy, "the decoy\n");
