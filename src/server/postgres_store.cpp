@@ -272,7 +272,8 @@ class PostgresStore : public ScoreStore {
     try {
       Result finished = Run(
           "UPDATE runs SET state = $1, reason = $2, score = $3, frames = $4, wait = $5, play_ms = $6,"
-          " build = $7, verified_at = $8, verified_by = $9, game_over_frame = $11"
+          " build = $7, verified_at = $8, verified_by = $9, game_over_frame = $11,"
+          " verifications = verifications + 1"
           " WHERE id = $10 AND state = 'queued' RETURNING id",
           {Value(std::string(verdict.accepted ? "accepted" : "refused")), Value(verdict.reason), Value(verdict.score),
            Value(verdict.frames), Value(verdict.wait), Value(verdict.playMs), Value(verdict.build), Value(now),

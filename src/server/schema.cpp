@@ -30,6 +30,7 @@ const std::vector<std::vector<const char*>> Migrations = {
         " state TEXT NOT NULL,"
         " claim_token TEXT,"
         " attempts INTEGER NOT NULL DEFAULT 0,"
+        " verifications INTEGER NOT NULL DEFAULT 0,"
         " reason TEXT,"
         " score BIGINT,"
         " frames BIGINT,"

@@ -234,7 +234,8 @@ class SqliteStore : public ScoreStore {
   bool FinishRun(const ClaimedRun& run, const RunVerdict& verdict, const std::string& worker, int64_t now) override {
     Statement finish(db_,
                      "UPDATE runs SET state = ?1, reason = ?2, score = ?3, frames = ?4, wait = ?5, play_ms = ?6,"
-                     " build = ?7, verified_at = ?8, verified_by = ?9, game_over_frame = ?12, claim_token = NULL"
+                     " build = ?7, verified_at = ?8, verified_by = ?9, game_over_frame = ?12, claim_token = NULL,"
+                     " verifications = verifications + 1"
                      " WHERE id = ?10 AND claim_token = ?11 AND state = 'verifying'");
     finish.Bind(1, std::string(verdict.accepted ? "accepted" : "refused"))
         .Bind(2, verdict.reason)
