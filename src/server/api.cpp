@@ -127,8 +127,20 @@ void PutPlayer(ApiState& api, const Request& request, Response& response) {
   Answer(response, outcome == PlayerCreated ? 201 : 200, json{{"id", player.id}, {"name", player.name}});
 }
 
-json StandingOf(ApiState& api, ScoreStore& store, TableKind kind, int64_t playerId, size_t around) {
-  const std::shared_ptr<const Ranking> table = api.tables.Get(kind, store, NowMs());
+// The table, from the cache; the store is asked only when it is too old.
+std::shared_ptr<const Ranking> TableOf(ApiState& api, TableKind kind) {
+  return api.tables.Get(
+      kind,
+      [&api](int64_t since) {
+        std::vector<BestRun> rows;
+        api.pool.Use([&](ScoreStore& store) { rows = store.Bests(since); });
+        return rows;
+      },
+      NowMs());
+}
+
+json StandingOf(ApiState& api, TableKind kind, int64_t playerId, size_t around) {
+  const std::shared_ptr<const Ranking> table = TableOf(api, kind);
   const auto found = table->rowOfPlayer.find(playerId);
   if (found == table->rowOfPlayer.end()) return nullptr;
   const size_t row = found->second;
@@ -157,18 +169,15 @@ void GetPlayer(ApiState& api, const Request& request, Response& response) {
   const std::optional<PlayerRecord> player = KnownPlayer(api, request, response);
   if (!player) return;
   json body = {{"id", player->id}, {"name", player->name}};
-  api.pool.Use([&](ScoreStore& store) {
-    body["allTime"] = StandingOf(api, store, TableAllTime, player->id, 0);
-    body["week"] = StandingOf(api, store, TableWeek, player->id, 0);
-  });
+  body["allTime"] = StandingOf(api, TableAllTime, player->id, 0);
+  body["week"] = StandingOf(api, TableWeek, player->id, 0);
   Answer(response, 200, body);
 }
 
 void AroundMe(ApiState& api, TableKind kind, const Request& request, Response& response) {
   const std::optional<PlayerRecord> player = KnownPlayer(api, request, response);
   if (!player) return;
-  json standing;
-  api.pool.Use([&](ScoreStore& store) { standing = StandingOf(api, store, kind, player->id, 5); });
+  json standing = StandingOf(api, kind, player->id, 5);
   if (standing.is_null()) return Error(response, 404, "the player has no accepted run in this table");
   standing["table"] = TableName(kind);
   Answer(response, 200, standing);
@@ -267,8 +276,7 @@ void GetReplay(ApiState& api, const Request& request, Response& response) {
 // ---- Tables -----------------------------------------------------------------
 
 void GetTable(ApiState& api, TableKind kind, Response& response) {
-  std::shared_ptr<const Ranking> table;
-  api.pool.Use([&](ScoreStore& store) { table = api.tables.Get(kind, store, NowMs()); });
+  const std::shared_ptr<const Ranking> table = TableOf(api, kind);
   response.set_header("Cache-Control", "max-age=1");
   response.set_content(table->topJson, "application/json");
 }

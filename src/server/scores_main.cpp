@@ -5,6 +5,7 @@
 #include <httplib.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -22,6 +23,8 @@
 #include "server/workers.h"
 
 namespace {
+
+constexpr int ListenQueue = 1024;
 
 struct ServerOptions {
   ApiSettings api;
@@ -191,11 +194,23 @@ int Serve(ServerOptions& o) {
     std::fprintf(stderr, "tavoni-scores: --site %s is not a folder\n", o.site.c_str());
     return 1;
   }
+  // The library listens with a queue of 5 connections, which drops the
+  // connections of a crowd arriving at once: the queue is made longer on
+  // the socket it made.
+  int listening = -1;
+  server.set_socket_options([&listening](int socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
+  server.set_keep_alive_max_count(1000);
+  // Answers go out at once, not after the client's delayed acknowledgement.
+  server.set_tcp_nodelay(true);
   const int port = o.port == 0 ? server.bind_to_any_port(o.host) : (server.bind_to_port(o.host, o.port) ? o.port : -1);
   if (port < 0) {
     std::fprintf(stderr, "tavoni-scores: cannot listen on %s:%d\n", o.host.c_str(), o.port);
     return 1;
   }
+  if (listening >= 0) listen(listening, ListenQueue);
 
   const int workers = o.workers ? o.workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::mutex runningMutex;

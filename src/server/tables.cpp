@@ -17,9 +17,9 @@ nlohmann::json RowObject(const BestRun& row, int64_t rank) {
           {"replay", "/api/runs/" + std::to_string(row.runId) + "/replay"}};
 }
 
-std::shared_ptr<const Ranking> Build(TableKind kind, ScoreStore& store, int64_t nowMs) {
+std::shared_ptr<const Ranking> Build(TableKind kind, const BestsQuery& query, int64_t nowMs) {
   auto ranking = std::make_shared<Ranking>();
-  ranking->rows = store.Bests(kind == TableWeek ? WeekStart(nowMs) : 0);
+  ranking->rows = query(kind == TableWeek ? WeekStart(nowMs) : 0);
   ranking->builtAt = nowMs;
   nlohmann::json top = nlohmann::json::array();
   for (size_t i = 0; i < ranking->rows.size(); ++i) {
@@ -58,9 +58,32 @@ std::string RowJson(const BestRun& row, int64_t rank) {
   return RowObject(row, rank).dump();
 }
 
-std::shared_ptr<const Ranking> TableCache::Get(TableKind kind, ScoreStore& store, int64_t nowMs) {
-  std::lock_guard<std::mutex> lock(mutex_[kind]);
-  std::shared_ptr<const Ranking>& table = tables_[kind];
-  if (!table || nowMs - table->builtAt >= maxAgeMs_ || nowMs < table->builtAt) table = Build(kind, store, nowMs);
+std::shared_ptr<const Ranking> TableCache::Get(TableKind kind, const BestsQuery& query, int64_t nowMs) {
+  std::unique_lock<std::mutex> lock(mutex_);
+  Slot& slot = slots_[kind];
+  const auto fresh = [&] {
+    return slot.table && nowMs - slot.table->builtAt < maxAgeMs_ && nowMs >= slot.table->builtAt;
+  };
+  if (fresh()) return slot.table;
+  if (slot.building) {
+    if (slot.table) return slot.table;
+    built_.wait(lock, [&] { return !slot.building; });
+    if (slot.table) return slot.table;
+  }
+  slot.building = true;
+  lock.unlock();
+  std::shared_ptr<const Ranking> table;
+  try {
+    table = Build(kind, query, nowMs);
+  } catch (...) {
+    lock.lock();
+    slot.building = false;
+    built_.notify_all();
+    throw;
+  }
+  lock.lock();
+  slot.table = table;
+  slot.building = false;
+  built_.notify_all();
   return table;
 }

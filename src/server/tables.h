@@ -4,7 +4,9 @@
 // every player's best accepted run with its rank.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,15 +35,25 @@ const char* TableName(TableKind kind);
 // One row of a table as the API sends it.
 std::string RowJson(const BestRun& row, int64_t rank);
 
+// Reads every player's best run since a time (ScoreStore::Bests).
+using BestsQuery = std::function<std::vector<BestRun>(int64_t since)>;
+
 class TableCache {
  public:
   explicit TableCache(int64_t maxAgeMs) : maxAgeMs_(maxAgeMs) {}
-  // The table as it stood at most maxAgeMs ago; queries the store when
-  // older. Throws StoreUnavailable as the store does.
-  std::shared_ptr<const Ranking> Get(TableKind kind, ScoreStore& store, int64_t nowMs);
+  // The table as it stood at most maxAgeMs ago. When it is older, one
+  // caller queries the store for it while the others take the table as it
+  // was; only the first caller of all waits. Throws StoreUnavailable as
+  // the query does.
+  std::shared_ptr<const Ranking> Get(TableKind kind, const BestsQuery& query, int64_t nowMs);
 
  private:
+  struct Slot {
+    std::shared_ptr<const Ranking> table;
+    bool building = false;
+  };
   int64_t maxAgeMs_;
-  std::mutex mutex_[2];
-  std::shared_ptr<const Ranking> tables_[2];
+  std::mutex mutex_;
+  std::condition_variable built_;
+  Slot slots_[2];
 };
