@@ -159,15 +159,6 @@ bool LockSqliteFile(const std::string& path) {
   return true;  // held open until the process ends
 }
 
-sigset_t StopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
-
 int Serve(ServerOptions& o) {
   const bool postgres = IsPostgresAddress(o.api.db);
   if (!postgres && !LockSqliteFile(o.api.db)) return 1;

@@ -25,22 +25,12 @@ void OnWorkerStop(int) {
   WorkerStopAsked = 1;
 }
 
-// The signals that end a worker are held while a run plays, so that the
-// run is played to its end before the worker stops.
-sigset_t StopSignals() {
-  sigset_t set;
-  sigemptyset(&set);
-  sigaddset(&set, SIGTERM);
-  sigaddset(&set, SIGINT);
-  sigaddset(&set, SIGHUP);
-  return set;
-}
-
 void Pause(int ms) {
   std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
-// One claimed run: played, judged, recorded. False when the store failed.
+// One claimed run: played, judged, recorded. The signals that stop a
+// worker are held while the run plays, so that it is played to its end.
 void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedRun& run, const std::string& folder) {
   const sigset_t stops = StopSignals();
   sigset_t before;
@@ -55,6 +45,15 @@ void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedR
 }
 
 }  // namespace
+
+sigset_t StopSignals() {
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, SIGTERM);
+  sigaddset(&set, SIGINT);
+  sigaddset(&set, SIGHUP);
+  return set;
+}
 
 int WorkerMain(const WorkerSettings& settings) {
   struct sigaction stop = {};

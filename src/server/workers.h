@@ -5,8 +5,10 @@
 // store; several servers' workers can share one PostgreSQL.
 #pragma once
 
-#include <string>
+#include <signal.h>
 #include <sys/types.h>
+
+#include <string>
 #include <vector>
 
 #include "server/verifier.h"
@@ -26,6 +28,9 @@ int WorkerMain(const WorkerSettings& settings);
 // Starts one worker process: this program, with the arguments that make it
 // one. Returns its id, or -1.
 pid_t SpawnWorker(const std::vector<std::string>& arguments);
+
+// The signals that stop the server and its workers: SIGTERM, SIGINT, SIGHUP.
+sigset_t StopSignals();
 
 // The arguments of a worker's command line.
 std::vector<std::string> WorkerArguments(const WorkerSettings& settings);

@@ -17,14 +17,9 @@ class ScoresApiTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
-    if (std::string(GetParam()) == "postgresql") {
-      std::string why;
-      if (!StartPostgres(&why)) GTEST_SKIP() << why;
-      db_ = NewPostgresDatabase("api_test");
-    } else {
-      db_ = folder_ + "/scores.sqlite";
-    }
     std::string why;
+    db_ = TestDatabase(GetParam(), folder_, "api_test", &why);
+    if (db_.empty()) GTEST_SKIP() << why;
     ASSERT_TRUE(server_.Start(db_, {"--workers", "2", "--key-rate", "100:100", "--address-rate", "100:100"}, folder_, &why))
         << why;
     port_ = server_.port();
@@ -141,8 +136,8 @@ TEST_P(ScoresApiTest, ACheatedRunIsRefusedWithItsReason) {
   ASSERT_EQ(editedReply.status, 202) << editedReply.raw;
   const json editedVerdict = AwaitVerdict(port_, editedReply.body["id"]);
   EXPECT_EQ(editedVerdict["score"], editedSeen.score);
-  EXPECT_EQ(editedVerdict["status"], editedSeen.frame && editedSeen.score == seen.score ? "accepted" : "refused")
-      << editedVerdict.dump();
+  const bool editedCounts = editedSeen.frame && editedSeen.score == seen.score;
+  EXPECT_EQ(editedVerdict["status"], editedCounts ? "accepted" : "refused") << editedVerdict.dump();
 
   // Sent sooner than its frames can be played after the ticket.
   const std::string quick = TakeTicket(port_);
@@ -164,7 +159,8 @@ TEST_P(ScoresApiTest, ACheatedRunIsRefusedWithItsReason) {
   const std::string early = TakeTicket(port_);
   Backdate(early, HourMs / 2);
   check({"never at Game Over", 202, "never reaches"}, Submit(key, RecordRankedRun(early, 6, 100, folder_)));
-  EXPECT_EQ(Request(port_, "GET", "/api/tables/all-time").body["entries"].size(), 0u);
+  // Only an edited run that played the game it claimed can count.
+  EXPECT_EQ(Request(port_, "GET", "/api/tables/all-time").body["entries"].size(), editedCounts ? 1u : 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, ScoresApiTest, ::testing::Values("sqlite", "postgresql"),

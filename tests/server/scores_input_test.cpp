@@ -18,18 +18,9 @@ std::vector<uint8_t> IdleRankedReplay(const std::string& ticket, uint32_t frames
   std::memcpy(start.settings, settings.data(), ReplaySettingsBytes);
   start.ranked = true;
   EXPECT_TRUE(ParseReplayTicket(ticket.c_str(), &start.ticket));
-  FILE* out = std::tmpfile();
-  ReplayWriter writer(out);
-  writer.WriteHeader(start);
   ReplayFrame frame = {};
   frame.keyQueries = 8;
-  for (uint32_t i = 0; i < frames; ++i) writer.WriteFrame(frame);
-  EXPECT_TRUE(writer.Finish());
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(out)));
-  std::rewind(out);
-  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
-  std::fclose(out);
-  return bytes;
+  return EncodedReplay(start, std::vector<ReplayFrame>(frames, frame));
 }
 
 class ScoresInputTest : public ::testing::Test {

@@ -202,22 +202,35 @@ std::vector<uint8_t> WithTurnsSwapped(const std::vector<uint8_t>& replay) {
   ReplayData data;
   char error[256] = "";
   EXPECT_TRUE(ParseReplay(replay, &data, error, sizeof error)) << error;
-  FILE* out = std::tmpfile();
-  ReplayWriter writer(out);
-  writer.WriteHeader(data.start);
   ReplayReader reader(data);
   ReplayFrame frame;
+  std::vector<ReplayFrame> frames;
   // The game's queries: A, B, C, D, Up, Right, Down, Left.
   while (reader.Next(&frame)) {
     if (frame.keyQueries >= 8) std::swap(frame.keys[5], frame.keys[7]);
-    writer.WriteFrame(frame);
+    frames.push_back(frame);
   }
+  return EncodedReplay(data.start, frames);
+}
+
+std::vector<uint8_t> EncodedReplay(const ReplayStart& start, const std::vector<ReplayFrame>& frames) {
+  FILE* out = std::tmpfile();
+  ReplayWriter writer(out);
+  writer.WriteHeader(start);
+  for (const ReplayFrame& frame : frames) writer.WriteFrame(frame);
   EXPECT_TRUE(writer.Finish());
   std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(out)));
   std::rewind(out);
   EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
   std::fclose(out);
   return bytes;
+}
+
+std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
+                         std::string* why) {
+  if (kind != "postgresql") return folder + "/" + name + ".sqlite";
+  if (!StartPostgres(why)) return "";
+  return NewPostgresDatabase(name);
 }
 
 std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes) {

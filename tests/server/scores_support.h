@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replay_format.h"
 #include "process_support.h"
 
 using nlohmann::json;
@@ -82,6 +83,14 @@ json AwaitVerdict(int port, int64_t id, int timeoutMs = 60000);
 // SQL on the server's database, a SQLite file or a connection string: the
 // tests move a ticket's times to make a run look older or later.
 bool RunSql(const std::string& db, const std::string& sql, std::string* firstValue = nullptr);
+
+// The database of a test: a SQLite file in the folder, or ("postgresql")
+// a new database of the tests' PostgreSQL. "" with why when there is none.
+std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
+                         std::string* why);
+
+// A replay file of the frames, as the recorder writes it.
+std::vector<uint8_t> EncodedReplay(const ReplayStart& start, const std::vector<ReplayFrame>& frames);
 
 // The replay with Right and Left swapped in every frame, written again as
 // a whole file with a good checksum: what a cheater's editor makes.

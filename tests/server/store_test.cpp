@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "postgres_cluster.h"
+#include "scores_support.h"
 #include "server/store.h"
 #include "test_support.h"
 
@@ -18,13 +19,9 @@ class StoreTest : public ::testing::TestWithParam<const char*> {
  protected:
   void SetUp() override {
     folder_ = MakeTempFolder();
-    if (std::string(GetParam()) == "postgresql") {
-      std::string why;
-      if (!StartPostgres(&why)) GTEST_SKIP() << why;
-      db_ = NewPostgresDatabase("store_test");
-    } else {
-      db_ = folder_ + "/scores.sqlite";
-    }
+    std::string why;
+    db_ = TestDatabase(GetParam(), folder_, "store_test", &why);
+    if (db_.empty()) GTEST_SKIP() << why;
     store_ = OpenStore(db_);
     store_->Migrate();
   }
