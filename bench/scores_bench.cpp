@@ -324,6 +324,7 @@ void Submissions(const std::string& db, const char* store, double seconds, const
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
   std::string postgres;
   double seconds = 5;
   for (int i = 1; i + 1 < argc; i += 2) {

@@ -78,7 +78,8 @@ int ScoresServer::Stop() {
 
 void ScoresServer::Kill() {
   if (child_.pid <= 0) return;
-  kill(child_.pid, SIGKILL);
+  // The server and its workers at once: its process group.
+  kill(-child_.pid, SIGKILL);
   int status = 0;
   WaitForExit(child_, 10000, &status);
   child_.pid = -1;

@@ -29,7 +29,8 @@ class ScoresServer {
              std::string* why);
   // SIGTERM and the wait for its end; its exit status.
   int Stop();
-  // kill -9, as a crash or a power cut of the process would.
+  // kill -9 of the server and its workers, as a crash of the machine
+  // would end them.
   void Kill();
   int port() const { return port_; }
   bool running() const { return child_.pid > 0; }

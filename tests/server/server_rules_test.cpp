@@ -2,6 +2,8 @@
 // run showed, the token buckets, the week's start, the key's hash.
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
 #include "server/players.h"
 #include "server/rate_limit.h"
 #include "server/tables.h"
@@ -80,6 +82,42 @@ TEST(ServerRules, ABucketGivesItsBurstThenOneTokenPerIntervalPerCaller) {
   for (const char* bad : {"", "2", ":3", "2:", "0:3", "2:0", "x:3", "2:3:4", "-1:3"}) {
     EXPECT_FALSE(ParseRateRule(bad, &rule)) << bad;
   }
+}
+
+// The table is built from each player's best run: equal scores share a
+// rank, the top 100 go out, and the store is asked again only once the
+// table is older than its age allows.
+TEST(ServerRules, ATableRanksEqualScoresAlikeAndIsBuiltAgainOnlyWhenOld) {
+  std::vector<BestRun> rows;
+  for (int i = 0; i < 150; ++i) rows.push_back(BestRun{1000 + i, i, "P" + std::to_string(i), 900 - (i / 2) * 10, i});
+  int queries = 0;
+  int64_t askedSince = -1;
+  const BestsQuery query = [&](int64_t since) {
+    ++queries;
+    askedSince = since;
+    return rows;
+  };
+  TableCache cache(1000);
+  const std::shared_ptr<const Ranking> table = cache.Get(TableAllTime, query, 5000);
+  ASSERT_EQ(table->ranks.size(), 150u);
+  EXPECT_EQ(askedSince, 0);
+  const std::vector<int64_t> firstRanks(table->ranks.begin(), table->ranks.begin() + 5);
+  EXPECT_EQ(firstRanks, (std::vector<int64_t>{1, 1, 3, 3, 5}));
+  EXPECT_EQ(table->rowOfPlayer.at(149), 149u);
+  const nlohmann::json top = nlohmann::json::parse(table->topJson);
+  ASSERT_EQ(top["entries"].size(), TableTopRows);
+  EXPECT_EQ(top["entries"][99]["rank"], 99);
+  EXPECT_EQ(top["entries"][99]["name"], "P99");
+  EXPECT_EQ(top["entries"][99]["replay"], "/api/runs/1099/replay");
+
+  EXPECT_EQ(cache.Get(TableAllTime, query, 5999), table);
+  EXPECT_EQ(queries, 1);
+  EXPECT_NE(cache.Get(TableAllTime, query, 6000), table);
+  EXPECT_EQ(queries, 2);
+  // The week's table is a table of its own, from Monday on.
+  cache.Get(TableWeek, query, 6000);
+  EXPECT_EQ(queries, 3);
+  EXPECT_EQ(askedSince, WeekStart(6000));
 }
 
 TEST(ServerRules, TheWeekStartsOnMondayAtMidnightUtc) {
