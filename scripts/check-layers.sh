@@ -19,6 +19,7 @@ allowed() {
     game) echo "gfx sound settings platform system" ;;
     hosts/*) echo "platform system" ;;
     app) echo "game gfx sound settings platform system hosts/sdl hosts/virtual hosts/libretro hosts/web" ;;
+    server) echo "app game gfx sound settings platform system hosts/virtual" ;;
     *) echo "" ;;
   esac
 }

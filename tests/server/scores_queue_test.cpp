@@ -1,0 +1,160 @@
+// The queue of runs: several servers on one PostgreSQL split the work and
+// verify each run once; a server killed with kill -9 while runs arrive
+// loses none it answered 202 for; a database that goes away gives 503 and
+// the server carries on once it is back.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <set>
+#include <thread>
+
+#include "postgres_cluster.h"
+#include "scores_support.h"
+#include "test_support.h"
+
+namespace {
+
+const std::vector<std::string> Unlimited = {"--key-rate", "100000:100000", "--address-rate", "100000:100000"};
+
+std::vector<std::string> With(std::vector<std::string> options, const std::vector<std::string>& more) {
+  options.insert(options.end(), more.begin(), more.end());
+  return options;
+}
+
+// Short ranked runs, one per ticket, verified quickly (most end before any
+// "Game Over" and are refused; the rest count).
+std::vector<std::vector<uint8_t>> ShortRuns(const std::vector<std::string>& tickets, const std::string& folder) {
+  std::vector<std::vector<uint8_t>> runs;
+  for (size_t i = 0; i < tickets.size(); ++i) runs.push_back(RecordRankedRun(tickets[i], i, 120, folder));
+  return runs;
+}
+
+bool NeedPostgres(std::string* db, const char* name) {
+  std::string why;
+  if (!StartPostgres(&why)) {
+    std::cerr << why << "\n";
+    return false;
+  }
+  *db = NewPostgresDatabase(name);
+  return true;
+}
+
+TEST(ScoresQueue, TwoServersOnOnePostgresVerify200RunsEachExactlyOnce) {
+  std::string db;
+  if (!NeedPostgres(&db, "queue")) GTEST_SKIP() << "PostgreSQL does not start";
+  const std::string folder = MakeTempFolder();
+  const std::string one = folder + "/one";
+  const std::string two = folder + "/two";
+  std::filesystem::create_directories(one);
+  std::filesystem::create_directories(two);
+  ScoresServer first;
+  ScoresServer second;
+  std::string why;
+  ASSERT_TRUE(first.Start(db, With(Unlimited, {"--workers", "2"}), one, &why)) << why;
+  ASSERT_TRUE(second.Start(db, With(Unlimited, {"--workers", "2"}), two, &why)) << why;
+  const std::string key = NewPlayer(first.port(), "Ann");
+
+  constexpr int Runs = 200;
+  std::vector<std::string> tickets;
+  for (int i = 0; i < Runs; ++i) tickets.push_back(TakeTicket(i % 2 ? second.port() : first.port()));
+  const std::vector<std::vector<uint8_t>> runs = ShortRuns(tickets, folder);
+  std::vector<int64_t> ids;
+  for (int i = 0; i < Runs; ++i) {
+    const Reply reply = Request(i % 2 ? first.port() : second.port(), "POST", "/api/runs", key, AsString(runs[i]));
+    ASSERT_EQ(reply.status, 202) << reply.raw;
+    ids.push_back(reply.body["id"]);
+  }
+  for (const int64_t id : ids) AwaitVerdict(first.port(), id);
+  std::string once;
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications = 1 AND state IN ('accepted', 'refused')", &once));
+  EXPECT_EQ(once, std::to_string(Runs));
+  std::string many;
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications <> 1 OR attempts <> 1", &many));
+  EXPECT_EQ(many, "0");
+  // Both servers' workers took part.
+  std::string distinct;
+  ASSERT_TRUE(RunSql(db, "SELECT count(DISTINCT split_part(verified_by, '/', 1)) FROM runs", &distinct));
+  EXPECT_EQ(distinct, "2");
+  EXPECT_EQ(first.Stop(), 0) << first.errors();
+  EXPECT_EQ(second.Stop(), 0) << second.errors();
+}
+
+class KillDuringSubmissions : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(KillDuringSubmissions, NoRunAnswered202IsLostAndEachIsVerifiedOnceAfterTheRestart) {
+  const std::string folder = MakeTempFolder();
+  std::string db = folder + "/scores.sqlite";
+  if (std::string(GetParam()) == "postgresql" && !NeedPostgres(&db, "killed")) GTEST_SKIP() << "no PostgreSQL";
+  ScoresServer server;
+  std::string why;
+  const std::vector<std::string> options = With(Unlimited, {"--workers", "2"});
+  ASSERT_TRUE(server.Start(db, options, folder, &why)) << why;
+  const std::string key = NewPlayer(server.port(), "Ann");
+  constexpr int Runs = 80;
+  std::vector<std::string> tickets;
+  for (int i = 0; i < Runs; ++i) tickets.push_back(TakeTicket(server.port()));
+  const std::vector<std::vector<uint8_t>> runs = ShortRuns(tickets, folder);
+
+  // Runs arrive from four clients at once; the server dies under them.
+  std::atomic<int> next{0};
+  std::atomic<int> answered{0};
+  std::mutex mutex;
+  std::vector<int64_t> accepted;
+  const int port = server.port();
+  const auto client = [&] {
+    for (int i; (i = next++) < Runs;) {
+      const Reply reply = Request(port, "POST", "/api/runs", key, AsString(runs[i]));
+      if (reply.status != 202) continue;
+      std::lock_guard<std::mutex> lock(mutex);
+      accepted.push_back(reply.body["id"]);
+      ++answered;
+    }
+  };
+  std::vector<std::thread> clients;
+  for (int i = 0; i < 4; ++i) clients.emplace_back(client);
+  while (answered < Runs / 3) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  server.Kill();
+  for (std::thread& c : clients) c.join();
+  ASSERT_LT(accepted.size(), static_cast<size_t>(Runs)) << "the server was killed after every run had arrived";
+
+  ASSERT_TRUE(server.Start(db, options, folder, &why)) << why;
+  for (const int64_t id : accepted) AwaitVerdict(server.port(), id);
+  std::string stored;
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs", &stored));
+  EXPECT_GE(std::stoul(stored), accepted.size());
+  std::string twice;
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications <> 1", &twice));
+  EXPECT_EQ(twice, "0");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, KillDuringSubmissions, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+TEST(ScoresQueue, ADatabaseThatGoesAwayGives503AndTheServerCarriesOnWhenItIsBack) {
+  std::string db;
+  if (!NeedPostgres(&db, "outage")) GTEST_SKIP() << "PostgreSQL does not start";
+  const std::string folder = MakeTempFolder();
+  ScoresServer server;
+  std::string why;
+  ASSERT_TRUE(server.Start(db, With(Unlimited, {"--workers", "1"}), folder, &why)) << why;
+  const std::string key = NewPlayer(server.port(), "Ann");
+  const std::string ticket = TakeTicket(server.port());
+
+  ASSERT_TRUE(StopPostgresServer());
+  const Reply away = Request(server.port(), "POST", "/api/tickets");
+  EXPECT_EQ(away.status, 503) << away.raw;
+  EXPECT_FALSE(away.retryAfter.empty());
+  EXPECT_EQ(Request(server.port(), "GET", "/api/players/me", key).status, 503);
+  ASSERT_TRUE(StartPostgresServer());
+
+  // Connections that broke are dropped one by one; new ones work.
+  Reply back;
+  for (int i = 0; i < 100 && back.status != 201; ++i) back = Request(server.port(), "POST", "/api/tickets");
+  EXPECT_EQ(back.status, 201) << back.raw;
+  const Reply submitted =
+      Request(server.port(), "POST", "/api/runs", key, AsString(RecordRankedRun(ticket, 1, 120, folder)));
+  ASSERT_EQ(submitted.status, 202) << submitted.raw;
+  EXPECT_NE(AwaitVerdict(server.port(), submitted.body["id"]).value("verified", ""), "");
+}
+
+}  // namespace
