@@ -15,6 +15,7 @@ struct WebHostState {
   double started;
   uint32_t picture[ScreenWidth * ScreenHeight];  // 0x00RRGGBB, as the display shows it
   uint32_t rgba[ScreenWidth * ScreenHeight];     // the canvas's bytes: R, G, B, A
+  uint8_t shown;                                 // rgba is on the page
 };
 
 WebHostState Web = {};
@@ -35,12 +36,19 @@ bool WebOpenDisplay() {
   return true;
 }
 
+// Only a picture that differs from the one on the page goes to it: the
+// page draws when there is something new to draw.
 void WebShow(const DisplayMemoryView& display) {
   DecodeDisplay(display, Web.picture);
+  uint32_t changed = Web.shown ? 0 : 1;
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
     const uint32_t p = Web.picture[i];
-    Web.rgba[i] = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    const uint32_t rgba = 0xFF000000u | ((p & 0xFF) << 16) | (p & 0xFF00) | ((p >> 16) & 0xFF);
+    changed |= rgba ^ Web.rgba[i];
+    Web.rgba[i] = rgba;
   }
+  if (!changed) return;
+  Web.shown = 1;
   EM_ASM({ Module["tavoniShow"](HEAPU8.subarray($0, $0 + $1)); }, Web.rgba, static_cast<int>(sizeof Web.rgba));
 }
 
@@ -56,6 +64,7 @@ const HostInterface WebHostInterface = {
 
 void StartWebHost() {
   Web.started = emscripten_get_now();
+  Web.shown = 0;
   ResetWebInput();
   UseHost(&WebHostInterface);
 }
