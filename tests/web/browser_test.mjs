@@ -189,6 +189,10 @@ async function desktop(browser, base) {
   await setHidden(page, false);
   await frames(page, 2);
   assert.equal(await page.evaluate(`${state}.GameState`), 12, "the menu still open when the page shows again");
+  // The menu stands still: frames run, but no picture goes to the canvas.
+  const presents = await page.evaluate("window.tavoni.presents");
+  await frames(page, 5);
+  assert.equal(await page.evaluate("window.tavoni.presents"), presents, "an unchanged picture is not drawn again");
 
   // "--Wait++": the right half of its row makes the delay one longer.
   const delay = await page.evaluate("window.tavoni.frameDelay()");
@@ -208,9 +212,6 @@ async function desktop(browser, base) {
   await click(page, 120, 5 * 13 + 8);
   await page.waitFor(`${state}.GameState === 0 && window.tavoni.saves > ${savesBeforeQuit}`, "\"Quit\" saving and showing the title");
   assert.equal(await page.evaluate("window.tavoni.running"), true, "the game goes on after \"Quit\"");
-
-  // On the title nothing changes on the screen but the stars: fewer
-  // pictures are drawn than frames run, and no more than one each.
   assert.deepEqual(page.errors, []);
   await page.close();
 }
