@@ -21,6 +21,11 @@ const PersistAskedKey = "tavoni-persist-asked";
 // Frames that still run while the page is hidden, so that the pause taken
 // there is on the screen when the player comes back.
 const HiddenFrames = 4;
+// A picture that stood still for this many frames (the title, the menu)
+// lets the page wake for several frames at a time, up to IdleBatch; any
+// input wakes it for the next frame.
+const IdleAfter = 8;
+const IdleBatch = 4;
 
 // What the page shows of itself, for people and for the browser test.
 const page = {
@@ -162,6 +167,9 @@ function letGo() {
 
 function wireInput() {
   sound.wireGestures(window);
+  for (const kind of ["pointerdown", "pointerup", "keydown", "keyup"]) {
+    window.addEventListener(kind, wake, {capture: true, passive: true});
+  }
   canvas.addEventListener("pointerdown", (event) => {
     event.preventDefault();
     touched(event);
@@ -292,17 +300,31 @@ let timer = 0;
 let last = null;
 let hiddenFramesLeft = 0;
 let holdsLock = true;
+let stillFrames = 0;     // frames since the picture last changed
+let presentsSeen = 0;
 
-// The next call comes when the next game frame is due. A hidden page runs
-// only the few frames its pause needs, and a page that lost the game to
-// another tab runs none.
+// The next call comes when the next game frame is due, or a few frames
+// later while the picture stands still. A hidden page runs only the few
+// frames its pause needs, and a page that lost the game to another tab
+// runs none.
 function schedule() {
   if (timer || !page.running || !holdsLock) return;
   if (document.visibilityState === "hidden" && hiddenFramesLeft <= 0) {
     last = null;
     return;
   }
-  timer = setTimeout(tick, Math.max(0, game._tavoni_next_frame_ms()));
+  const idle = stillFrames >= IdleAfter && !padsConnected.size ? (IdleBatch - 1) * 2 * game._tavoni_frame_delay() : 0;
+  timer = setTimeout(tick, Math.max(0, game._tavoni_next_frame_ms()) + idle);
+}
+
+// Input arrived: the next frame runs when it is due.
+function wake() {
+  if (stillFrames < IdleAfter) return;
+  stillFrames = 0;
+  if (!timer) return;
+  clearTimeout(timer);
+  timer = 0;
+  schedule();
 }
 
 function tick() {
@@ -318,6 +340,8 @@ function tick() {
     return;
   }
   page.frames += ran;
+  stillFrames = page.presents === presentsSeen ? stillFrames + ran : 0;
+  presentsSeen = page.presents;
   if (document.visibilityState === "hidden") hiddenFramesLeft -= ran;
   if (!page.firstFrameHash && page.frames > 0) page.firstFrameHash = page.state().frameHash;
   schedule();
