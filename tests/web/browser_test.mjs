@@ -306,6 +306,25 @@ async function refusedReplays(browser, base, port) {
   }
 }
 
+// A replay file picked on the page plays there, in place of the game.
+async function pickedReplay(browser, base) {
+  const page = await browser.newPage();
+  await page.navigate(base + "index.html");
+  await started(page);
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), true, "no mark on a game");
+  await page.send("DOM.enable");
+  const {root} = await page.send("DOM.getDocument");
+  const {nodeId} = await page.send("DOM.querySelector", {nodeId: root.nodeId, selector: "#pick-replay"});
+  await page.send("DOM.setFileInputFiles", {nodeId, files: [path.resolve(replayFile)]});
+  await page.waitFor("document.getElementById('replay-mark').hidden === false", "the picked replay playing");
+  await page.waitFor("window.tavoni.replayDone", "the end of the picked replay", 90000);
+  assert.equal(await page.evaluate("window.tavoni.replayStatus"), 0, "the picked replay plays to its end");
+  const expected = JSON.parse(fs.readFileSync(replayStateFile, "utf8"));
+  assert.deepEqual(await page.evaluate(state), expected, "the picked replay ends in its reference state");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // Without an AudioWorklet (a page outside a secure context), a
 // ScriptProcessorNode plays the sound.
 async function scriptProcessorSound(browser, base) {
@@ -502,6 +521,7 @@ try {
     ["replay", () => replay(browser, base)],
     ["refused replays", () => refusedReplays(browser, base, port)],
     ["script processor", () => scriptProcessorSound(browser, base)],
+    ["picked replay", () => pickedReplay(browser, base)],
     ["grey without sound", () => greyWithoutSound(browser, base)],
     ["two tabs", () => twoTabs(browser, tabsBase)],
     ["offline", () => offline(browser)],
