@@ -394,14 +394,15 @@ function replayEnded() {
 
 // ---- Replays -------------------------------------------------------------------
 class Refused extends Error {}
+const TooLarge = "This replay is larger than any the game plays.";
 
-// Reads a response's body, refusing one larger than the game reads at all
-// before it is downloaded (by its Content-Length) or while it streams.
-async function boundedBytes(response, controller) {
-  const largest = game._tavoni_replay_largest();
-  if (Number(response.headers.get("Content-Length")) > largest) {
-    controller.abort();
-    throw new Refused("This replay is larger than any the game plays.");
+// A response's body, piece by piece as it arrives; told tells how many
+// bytes have arrived (and may throw to stop there).
+async function readBody(response, told) {
+  if (!response.body) {
+    const bytes = await response.arrayBuffer();
+    told(bytes.byteLength);
+    return bytes;
   }
   const reader = response.body.getReader();
   const pieces = [];
@@ -410,19 +411,26 @@ async function boundedBytes(response, controller) {
     const {done, value} = await reader.read();
     if (done) break;
     size += value.length;
-    if (size > largest) {
-      controller.abort();
-      throw new Refused("This replay is larger than any the game plays.");
-    }
+    told(size);
     pieces.push(value);
   }
-  const bytes = new Uint8Array(size);
-  let at = 0;
-  for (const piece of pieces) {
-    bytes.set(piece, at);
-    at += piece.length;
+  return new Blob(pieces).arrayBuffer();
+}
+
+// Reads a response's body, refusing one larger than the game reads at all
+// before it is downloaded (by its Content-Length) or while it streams.
+async function boundedBytes(response, controller) {
+  const largest = game._tavoni_replay_largest();
+  if (Number(response.headers.get("Content-Length")) > largest) {
+    controller.abort();
+    throw new Refused(TooLarge);
   }
-  return bytes;
+  const bytes = await readBody(response, (size) => {
+    if (size <= largest) return;
+    controller.abort();
+    throw new Refused(TooLarge);
+  });
+  return new Uint8Array(bytes);
 }
 
 // Only replays of this page's own site are fetched (and blob: addresses
@@ -451,7 +459,7 @@ function playReplayBytes(bytes) {
 
 function watchFile(file) {
   if (file.size > game._tavoni_replay_largest()) {
-    message.textContent = "This replay is larger than any the game plays.";
+    message.textContent = TooLarge;
     return;
   }
   file.arrayBuffer().then((buffer) => playReplayBytes(new Uint8Array(buffer)))
@@ -500,18 +508,8 @@ async function downloadWasm() {
   const plain = !response.headers.get("Content-Encoding");
   const total = Number(meta && meta.content) || (plain && Number(response.headers.get("Content-Length"))) || 0;
   const bar = document.getElementById("loaded");
-  if (!response.body || !total) return response.arrayBuffer();
-  const reader = response.body.getReader();
-  const pieces = [];
-  let size = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    pieces.push(value);
-    size += value.length;
-    bar.style.width = Math.min(100, (100 * size) / total) + "%";
-  }
-  return new Blob(pieces).arrayBuffer();
+  if (!total) return response.arrayBuffer();
+  return readBody(response, (size) => { bar.style.width = Math.min(100, (100 * size) / total) + "%"; });
 }
 
 function beginLive() {

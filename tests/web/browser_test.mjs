@@ -14,10 +14,10 @@
 //   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav [SCREENSHOT_DIR]
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 
 import {Browser} from "./devtools.mjs";
+import {serveSite} from "./site_server.mjs";
 
 const [site, titleHash, replayFile, replayStateFile, highScoreFile, shots] = process.argv.slice(2);
 if (!highScoreFile) {
@@ -25,36 +25,26 @@ if (!highScoreFile) {
   process.exit(2);
 }
 
-const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".css": "text/css",
-               ".png": "image/png", ".webmanifest": "application/manifest+json"};
-
 // Every request each server saw, as "host path".
 const requests = [];
 
-// The site on a port of its own (a port is an origin of its own: its own
-// storage, locks and service worker). huge.tvr claims more bytes than any
-// replay may have, and sends none.
+// The site on a port of its own. test-replay.tvr is the reference replay;
+// huge.tvr claims more bytes than any replay may have, and sends none.
 function serve() {
-  const server = http.createServer((request, response) => {
-    requests.push(`${request.headers.host} ${request.url}`);
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-    if (name === "huge.tvr") {
+  return serveSite(site, {
+    seen: (host, url) => requests.push(`${host} ${url}`),
+    special: (name, request, response) => {
+      if (name === "test-replay.tvr") {
+        response.writeHead(200, {"Content-Type": "application/octet-stream"});
+        response.end(fs.readFileSync(replayFile));
+        return true;
+      }
+      if (name !== "huge.tvr") return false;
       response.writeHead(200, {"Content-Type": "application/octet-stream", "Content-Length": String(300 << 20)});
       response.flushHeaders();
-      return;
-    }
-    const file = name === "test-replay.tvr" ? replayFile : path.join(site, path.normalize(name));
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"});
-      response.end(bytes);
-    });
+      return true;
+    },
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The page point at the centre of BackBuffer pixel (x, y).

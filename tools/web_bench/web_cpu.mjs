@@ -7,10 +7,10 @@
 //   node tools/web_bench/web_cpu.mjs SITE_DIR [--seconds N] [--repeat N] [--label NAME] [--cases A,B]
 // (--cases picks some of the cases by name; the baselines always run).
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 
 import {Browser} from "../../tests/web/devtools.mjs";
+import {serveSite} from "../../tests/web/site_server.mjs";
 
 const args = process.argv.slice(2);
 const site = args[0];
@@ -29,33 +29,19 @@ const warmUpMs = 3000;
 
 // The two baselines, served beside the site's own files.
 const baselines = {
-  "/empty.html": "<!DOCTYPE html><title>empty</title><body style='background:#000'>",
-  "/frame-loop.html": "<!DOCTYPE html><title>loop</title><body style='background:#000'>" +
+  "empty.html": "<!DOCTYPE html><title>empty</title><body style='background:#000'>",
+  "frame-loop.html": "<!DOCTYPE html><title>loop</title><body style='background:#000'>" +
     "<script>function loop() { requestAnimationFrame(loop); } requestAnimationFrame(loop);</script>",
 };
-const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm", ".css": "text/css",
-               ".png": "image/png", ".webmanifest": "application/manifest+json"};
-
 function serve() {
-  const server = http.createServer((request, response) => {
-    const name = new URL(request.url, "http://x").pathname;
-    if (baselines[name]) {
+  return serveSite(site, {
+    special: (name, request, response) => {
+      if (!baselines[name]) return false;
       response.writeHead(200, {"Content-Type": "text/html"});
       response.end(baselines[name]);
-      return;
-    }
-    const file = path.join(site, path.normalize(name === "/" ? "index.html" : name.slice(1)));
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
-      }
-      response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"});
-      response.end(bytes);
-    });
+      return true;
+    },
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 const ticksPerSecond = 100;  // USER_HZ on Linux
