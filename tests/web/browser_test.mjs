@@ -25,18 +25,50 @@ if (!highScoreFile) {
   process.exit(2);
 }
 
+// A valid replay of 6.4 MB (400,000 frames of eight key queries and pen
+// points that never touch), as docs/replay-format.md lays it out: the
+// reference replay's header, full frames, the frame count and the CRC-32.
+function longReplayBytes() {
+  const varint = (v) => {
+    const out = [];
+    for (let z = (v << 1) ^ (v >> 31); ; z >>>= 7) {
+      if (z < 0x80) return [...out, z];
+      out.push((z & 0x7f) | 0x80);
+    }
+  };
+  const frames = 400000;
+  const head = fs.readFileSync(replayFile).subarray(0, 56);
+  const frame = (i) => [0x80 | 0x04 | 0x08 | 0x10 | 0x20, 8, 0, 0, ...varint(40000 + (i % 100)), ...varint(40000),
+                        ...varint(50000), ...varint(50000 + (i % 7))];
+  const body = Buffer.from(Array.from({length: frames}, (_, i) => frame(i)).flat());
+  const count = Buffer.alloc(4);
+  count.writeUInt32LE(frames);
+  const data = Buffer.concat([head, body, count]);
+  let crc = 0xffffffff;
+  for (const byte of data) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  const check = Buffer.alloc(4);
+  check.writeUInt32LE((crc ^ 0xffffffff) >>> 0);
+  return Buffer.concat([data, check]);
+}
+const longReplay = longReplayBytes();
+
 // Every request each server saw, as "host path".
 const requests = [];
 
-// The site on a port of its own. test-replay.tvr is the reference replay;
+// The site on a port of its own. test-replay.tvr is the reference replay,
+// long-replay.tvr one of many frames;
 // huge.tvr claims more bytes than any replay may have, and sends none.
 function serve() {
   return serveSite(site, {
     seen: (host, url) => requests.push(`${host} ${url}`),
     special: (name, request, response) => {
-      if (name === "test-replay.tvr") {
+      const replays = {"test-replay.tvr": () => fs.readFileSync(replayFile), "long-replay.tvr": () => longReplay};
+      if (replays[name]) {
         response.writeHead(200, {"Content-Type": "application/octet-stream"});
-        response.end(fs.readFileSync(replayFile));
+        response.end(replays[name]());
         return true;
       }
       if (name !== "huge.tvr") return false;
@@ -270,6 +302,17 @@ async function replay(browser, base) {
   await page.waitFor(`window.tavoni.running && (${state} || {}).frame < 50`, "the replay from its start again");
   assert.equal(await noticeText(page), "", "the notice gone");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the mark again");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// A long replay needs more memory than the page starts with: it plays.
+async function longReplayPlays(browser, base) {
+  const page = await browser.newPage();
+  await page.navigate(base + "index.html?replay=long-replay.tvr");
+  await page.waitFor("window.tavoni.frames > 10 || document.getElementById('message').textContent !== ''", "the long replay");
+  assert.equal(await page.evaluate("document.getElementById('message').textContent"), "", "nothing went wrong");
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the long replay plays");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
@@ -512,6 +555,7 @@ try {
     ["refused replays", () => refusedReplays(browser, base, port)],
     ["script processor", () => scriptProcessorSound(browser, base)],
     ["picked replay", () => pickedReplay(browser, base)],
+    ["long replay", () => longReplayPlays(browser, base)],
     ["grey without sound", () => greyWithoutSound(browser, base)],
     ["two tabs", () => twoTabs(browser, tabsBase)],
     ["offline", () => offline(browser)],

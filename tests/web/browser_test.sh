@@ -11,5 +11,5 @@ work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 "$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title"
 title_hash="$(awk '$1 == 1 {print $2}' "$work/title")"
-exec node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" \
+node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" \
   "$replays/great-chain.tvr" "$replays/great-chain.state.json" "$replays/start-hs300.sav" ${TAVONI_SCREENSHOTS:+"$TAVONI_SCREENSHOTS"}
