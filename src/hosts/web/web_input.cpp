@@ -232,6 +232,10 @@ EMSCRIPTEN_KEEPALIVE void tavoni_gamepad_gone(int pad) {
   if (pad >= 0 && pad < MaxPads) ReleasePad(pad);
 }
 
+EMSCRIPTEN_KEEPALIVE void tavoni_menu_icon() {
+  TapMenuIcon();
+}
+
 EMSCRIPTEN_KEEPALIVE void tavoni_release_all() {
   for (KeyHeld& key : Input.keys) {
     if (!key.code[0]) continue;

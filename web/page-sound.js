@@ -1,0 +1,102 @@
+// The page's sound: an audio context at the game's rate, fed a frame's
+// bytes at a time. An AudioWorklet plays them; where there is none (a page
+// served over plain http from another machine is no secure context), a
+// ScriptProcessorNode does. Browsers start sound only after a gesture, and
+// a touch grants it only when it ends: every kind of gesture asks. While
+// the page is hidden the context is suspended, and nothing is sent to a
+// context that does not run.
+export function createSound(page) {
+  let audio = null;
+  let send = null;     // where the bytes go once the output is there
+  let granted = false; // the context has run: it resumes with the page
+
+  function report(data) {
+    if (data.peak > page.audioPeak) page.audioPeak = data.peak;
+    page.audioQueued = data.queued;
+    page.audioUnderruns = data.underruns;
+  }
+
+  function openWorklet(rate) {
+    audio.audioWorklet.addModule("audio-worklet.js").then(() => {
+      const node = new AudioWorkletNode(audio, "tavoni-output", {
+        numberOfInputs: 0,
+        outputChannelCount: [1],
+        processorOptions: {rate},
+      });
+      node.port.onmessage = (event) => report(event.data);
+      node.connect(audio.destination);
+      send = (bytes) => node.port.postMessage(bytes.slice());
+      page.audioOutput = "worklet";
+    }).catch(() => { send = null; });
+  }
+
+  function openScriptProcessor(rate) {
+    import("./sound-ring.js").then(({SoundRing}) => {
+      const ring = new SoundRing(rate, audio.sampleRate);
+      const node = audio.createScriptProcessor(1024, 0, 1);
+      let blocks = 0;
+      node.onaudioprocess = (event) => {
+        ring.fill(event.outputBuffer.getChannelData(0));
+        if (++blocks % 4 === 0) report(ring.report());
+      };
+      node.connect(audio.destination);
+      send = (bytes) => ring.push(bytes);
+      page.audioOutput = "script";
+    }).catch(() => { send = null; });
+  }
+
+  function open(rate) {
+    const AudioContextKind = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContextKind || audio) return;
+    // The context runs at the game's rate and resamples for the device;
+    // a browser that cannot do that plays at its own rate, and the ring
+    // steps through the samples.
+    try {
+      audio = new AudioContextKind({sampleRate: rate});
+    } catch (error) {
+      try {
+        audio = new AudioContextKind();
+      } catch (again) {
+        audio = null;
+        return;
+      }
+    }
+    page.audioState = audio.state;
+    audio.onstatechange = () => {
+      page.audioState = audio.state;
+      if (audio.state === "running") granted = true;
+    };
+    if (audio.audioWorklet) {
+      openWorklet(rate);
+    } else if (audio.createScriptProcessor) {
+      openScriptProcessor(rate);
+    }
+  }
+
+  function write(bytes) {
+    if (send && audio.state === "running") send(bytes);
+  }
+
+  // A gesture: the context may start now.
+  function resume() {
+    if (audio && audio.state === "suspended" && document.visibilityState !== "hidden") {
+      audio.resume().catch(() => {});
+    }
+  }
+
+  function hidden() {
+    if (audio && audio.state === "running") audio.suspend().catch(() => {});
+  }
+
+  function shown() {
+    if (audio && granted && audio.state === "suspended") audio.resume().catch(() => {});
+  }
+
+  function wireGestures(target) {
+    for (const kind of ["pointerdown", "pointerup", "touchend", "click", "keydown", "keyup"]) {
+      target.addEventListener(kind, resume, {capture: true, passive: true});
+    }
+  }
+
+  return {open, write, resume, hidden, shown, wireGestures};
+}
