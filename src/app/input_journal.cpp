@@ -24,9 +24,13 @@ struct JournalState {
   char failure[256] = {};
   // Recording.
   FILE* out = nullptr;
-  ReplayWriter writer{nullptr};
-  std::string path;
+  ReplayWriter writer{static_cast<FILE*>(nullptr)};
+  std::string path;  // "": in memory only
   AtomicFile file = {};
+  // The recording in memory as well, for what is done with the session
+  // while it runs (submitted at "Game Over", kept among the best runs).
+  std::vector<uint8_t> memory;
+  ReplayWriter memoryWriter{static_cast<FILE*>(nullptr)};
   // Playing.
   const ReplayData* replay = nullptr;
   ReplayReader reader;
@@ -51,7 +55,8 @@ void BeginFrame() {
       ReplayStart start = {};
       char error[160] = "";
       if (Journal.startHook) Journal.startHook(&start, error, sizeof error);
-      Journal.writer.WriteHeader(start);
+      if (Journal.out) Journal.writer.WriteHeader(start);
+      Journal.memoryWriter.WriteHeader(start);
     }
     Journal.frame.keyQueries = 0;
     Journal.frame.pen = PlatformState.pen;
@@ -110,6 +115,29 @@ void StartOver() {
 
 }  // namespace
 
+namespace {
+
+void StartMemoryCopy(JournalStartHook start) {
+  // Reserved up front: an hour of play fits without moving.
+  Journal.memory.reserve(1u << 20);
+  Journal.memoryWriter = ReplayWriter(&Journal.memory);
+  Journal.startHook = start;
+  Journal.mode = JournalRecording;
+}
+
+}  // namespace
+
+bool StartRecordingInMemory(JournalStartHook start) {
+  StartOver();
+  StartMemoryCopy(start);
+  return true;
+}
+
+std::vector<uint8_t> JournalRecordingSoFar() {
+  if (Journal.mode != JournalRecording || Journal.frames == 0 || Journal.failed) return {};
+  return Journal.memoryWriter.FinishedCopy();
+}
+
 bool StartRecording(const char* path, JournalStartHook start, char* error, size_t errorSize) {
   StartOver();
   Journal.path = path;
@@ -127,12 +155,16 @@ bool StartRecording(const char* path, JournalStartHook start, char* error, size_
     return false;
   }
   Journal.writer = ReplayWriter(Journal.out);
-  Journal.startHook = start;
-  Journal.mode = JournalRecording;
+  StartMemoryCopy(start);
   return true;
 }
 
 bool FinishRecording(char* error, size_t errorSize) {
+  if (Journal.mode == JournalRecording && Journal.path.empty()) {
+    // In memory only: nothing to write.
+    Journal.mode = JournalOff;
+    return true;
+  }
   if (Journal.mode != JournalRecording || !Journal.out) {
     std::snprintf(error, errorSize, "nothing was being recorded");
     return false;
@@ -225,7 +257,8 @@ void EndJournalFrame() {
   Journal.frameOpen = false;
   if (Journal.mode == JournalRecording && !Journal.failed) {
     Journal.frame.quit = PlatformState.quitRequested ? 1 : 0;
-    Journal.writer.WriteFrame(Journal.frame);
+    if (Journal.out) Journal.writer.WriteFrame(Journal.frame);
+    Journal.memoryWriter.WriteFrame(Journal.frame);
   } else if (Journal.mode == JournalPlaying && !Journal.failed) {
     if (Journal.queries != Journal.frame.keyQueries) {
       MismatchedQueries();

@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "app/replay_format.h"
 #include "system/system.h"
@@ -39,6 +40,12 @@ void ResetJournal();
 // Records the session into path (written to a new file of a unique name
 // beside it and renamed into place by FinishRecording).
 bool StartRecording(const char* path, JournalStartHook start, char* error, size_t errorSize);
+// Records the session in memory only (FinishRecording then writes nothing).
+bool StartRecordingInMemory(JournalStartHook start);
+// Recording: the replay of the frames so far, as a whole file would hold it
+// if the session ended now; empty before the first frame, when not
+// recording, or when the recording failed.
+std::vector<uint8_t> JournalRecordingSoFar();
 // Completes the file; false, with the reason, when it could not be written
 // or the session had no frame.
 bool FinishRecording(char* error, size_t errorSize);

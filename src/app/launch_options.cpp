@@ -60,6 +60,9 @@ bool ParseScreenshot(const char* text, ScreenshotRequest* request) {
 // Options that only make sense together.
 LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
   const bool replay = !o.replayPath.empty();
+  if (!o.submitPath.empty() && o.serverAddress.empty()) return Bad(error, "--submit needs --server URL");
+  if (o.submitPath.empty() && !o.serverAddress.empty()) return Bad(error, "--server is for --submit FILE");
+  if (!o.submitPath.empty() && !o.scoresAddress.empty()) return Bad(error, "--submit and --scores cannot be used together");
   if (replay && !o.recordPath.empty()) return Bad(error, "--record and --replay cannot be used together");
   if (o.ranked && o.recordPath.empty()) return Bad(error, "--ticket needs --record FILE: a ranked session is recorded");
   if (replay && o.randomInput) return Bad(error, "--replay and --random-input cannot be used together");
@@ -136,6 +139,15 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
                         value);
       }
       o.ranked = true;
+    } else if ((value = OptionValue("--submit", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--submit needs a file");
+      o.submitPath = value;
+    } else if ((value = OptionValue("--server", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--server needs the scores server's address");
+      o.serverAddress = value;
+    } else if ((value = OptionValue("--scores", argc, argv, &i))) {
+      if (!value[0]) return Bad(error, "--scores needs the scores server's address");
+      o.scoresAddress = value;
     } else if ((value = OptionValue("--random-input", argc, argv, &i))) {
       if (!ParseWhole(value, 0, UINT64_MAX, &number)) {
         return BadValue(error, "--random-input takes a whole number as its seed, not", value);
@@ -200,6 +212,11 @@ void PrintUsage(FILE* out) {
       "                   the game's random numbers start K draws on, and the\n"
       "                   recording names the ticket (needs --record)\n"
       "\n"
+      "Scores:\n"
+      "  --submit FILE --server URL  send a recorded ranked run to the scores\n"
+      "                   server at URL (http://...) and print its verdict\n"
+      "  --scores URL     print the top 20 of the scores server's table\n"
+      "\n"
       "Without a window:\n"
       "  --headless       run the game on a virtual device as fast as it goes;\n"
       "                   the settings start from the defaults and stay in\n"
@@ -242,6 +259,10 @@ void PrintUsage(FILE* out) {
       "writes the window and the volume back when it ends. The settings and\n"
       "the high score are in $XDG_DATA_HOME/tavoni/tavoni.sav (by default under\n"
       "~/.local/share).\n"
+      "With scores-server = URL and ranked = yes in tavoni.conf, every session\n"
+      "in the window is ranked: it takes a ticket at its start and its run is\n"
+      "sent at \"Game Over\" with the key in $XDG_DATA_HOME/tavoni/player.key\n"
+      "(made at the first ranked run) and player-name (default: the login).\n"
       "\n"
       "SIGINT, SIGTERM and SIGHUP end the session as closing the window does.\n"
       "\n"

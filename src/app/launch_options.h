@@ -36,6 +36,9 @@ struct LaunchOptions {
   std::string replayPath;
   bool ranked = false;  // --ticket: a ranked session, recorded with its ticket
   ReplayTicket ticket = {};
+  // The session is recorded in memory when no file is named (the window's
+  // ranked sessions and its best runs need it).
+  bool recordInMemory = false;
   bool randomInput = false;
   uint64_t randomSeed = 0;
   uint32_t frames = 0;  // 0: not given
@@ -43,6 +46,11 @@ struct LaunchOptions {
   std::string statePath;
   std::string hashesPath;
   std::vector<ScreenshotRequest> screenshots;
+  // The scores server from the command line: a recorded ranked run
+  // submitted (--submit FILE --server URL), or the table printed (--scores URL).
+  std::string submitPath;
+  std::string serverAddress;
+  std::string scoresAddress;
 };
 
 enum LaunchAction {

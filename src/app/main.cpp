@@ -6,6 +6,8 @@
 
 #include "app/desktop_setup.h"
 #include "app/launch_options.h"
+#include "app/ranked_window.h"
+#include "app/scores_commands.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
 #include "hosts/sdl/sdl_audio.h"
@@ -57,6 +59,13 @@ int main(int argc, char** argv) {
   }
 
   if (options.headless) return RunHeadless(options);
+  if (!options.submitPath.empty() || !options.scoresAddress.empty()) {
+    HostConfig config = DefaultHostConfig();
+    const std::string path = options.configPath.empty() ? DefaultHostConfigPath() : options.configPath;
+    if (!path.empty()) ReadHostConfig(path, &config, stderr);
+    return options.scoresAddress.empty() ? SubmitFromCommandLine(options, config.playerName, stdout)
+                                         : PrintScores(options, stdout);
+  }
 
   // Only one copy runs: a later start finds this one through a lock and a
   // socket in a folder of the user's own. A replay being watched keeps its
@@ -82,17 +91,22 @@ int main(int argc, char** argv) {
     }
   }
 
+  // A ranked session takes its ticket before its first frame.
+  DesktopHost = DesktopHostOptions(options);
+  BeginRankedWindow(DesktopHost.config, &options);
   // Before anything shows: a replay that is refused ends the program here.
   int status = BeginSession(options);
   if (status) {
+    EndRankedWindow();
     if (single) DisableInstanceLookup();
     return status;
   }
+  SetSessionFrameHook(RankedWindowFrame);
   SelectDisplayKind(options.display);
-  DesktopHost = DesktopHostOptions(options);
   if (!StartSdlHost(DesktopHost, error, sizeof error)) {
     ReportFailure("%s", error);
     EndSession(1);
+    EndRankedWindow();
     return 1;
   }
   SetSdlDisplayLostHandler(EndWithoutDisplay);
@@ -104,5 +118,7 @@ int main(int argc, char** argv) {
   // The window's configuration is written as the window closes; a write
   // that failed is told there, and ends the program as a failed save does.
   if (WindowMemoryProblem()[0] && status == 0) status = NotWritten;
-  return EndSession(status);
+  status = EndSession(status);
+  EndRankedWindow();
+  return status;
 }

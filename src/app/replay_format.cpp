@@ -124,7 +124,11 @@ std::string ReplayTicketIdText(const ReplayTicket& ticket) {
 
 void ReplayWriter::Put(const uint8_t* bytes, size_t length) {
   crc_ = Crc32(crc_, bytes, length);
-  if (std::fwrite(bytes, 1, length, out_) != length) failed_ = true;
+  if (memory_) {
+    memory_->insert(memory_->end(), bytes, bytes + length);
+  } else if (std::fwrite(bytes, 1, length, out_) != length) {
+    failed_ = true;
+  }
 }
 
 void ReplayWriter::PutVarint(int32_t value) {
@@ -210,9 +214,23 @@ bool ReplayWriter::Finish() {
   Put(count, sizeof count);
   uint8_t crc[4];
   PutLittle32(crc, crc_);
+  if (memory_) {
+    memory_->insert(memory_->end(), crc, crc + sizeof crc);
+    return !failed_;
+  }
   if (std::fwrite(crc, 1, sizeof crc, out_) != sizeof crc) failed_ = true;
   if (std::fflush(out_) != 0) failed_ = true;
   return !failed_;
+}
+
+std::vector<uint8_t> ReplayWriter::FinishedCopy() const {
+  std::vector<uint8_t> bytes;
+  if (!memory_) return bytes;
+  bytes = *memory_;
+  ReplayWriter copy = *this;
+  copy.memory_ = &bytes;
+  copy.Finish();
+  return bytes;
 }
 
 // ---- Reading -------------------------------------------------------------

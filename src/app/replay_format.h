@@ -95,17 +95,23 @@ uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t length);
 class ReplayWriter {
  public:
   explicit ReplayWriter(FILE* out) : out_(out) {}
+  // Writes into memory instead: the bytes are appended to *memory.
+  explicit ReplayWriter(std::vector<uint8_t>* memory) : memory_(memory) {}
   void WriteHeader(const ReplayStart& start);
   void WriteFrame(const ReplayFrame& frame);
   // Writes the trailer; false when any write failed.
   bool Finish();
+  // The whole file as it would be if it ended now, the writer going on as
+  // it was (a writer into memory only; empty for one into a stream).
+  std::vector<uint8_t> FinishedCopy() const;
 
  private:
   void Put(const uint8_t* bytes, size_t length);
   void PutVarint(int32_t value);
   void FlushRepeats();
 
-  FILE* out_;
+  FILE* out_ = nullptr;
+  std::vector<uint8_t>* memory_ = nullptr;
   uint32_t crc_ = 0;
   uint32_t frames_ = 0;
   uint32_t repeats_ = 0;  // frames equal to last_ not yet written

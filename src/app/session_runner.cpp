@@ -46,6 +46,8 @@ struct SessionRun {
   void* playerContext = nullptr;
 };
 
+SessionFrameHook FrameHook = nullptr;
+
 SessionRun Run;
 
 // SIGINT, SIGTERM or SIGHUP during a headless run: the frame under way
@@ -145,6 +147,7 @@ void ObserveFrame(uint32_t frames, void*) {
   // closed window, the end of the replay or of the headless run).
   const bool last = GameState == Quit || IsQuitRequested();
   if (last && !Run.options.statePath.empty() && !Run.stateWritten && !JournalFailure()[0]) WriteState(frames);
+  if (FrameHook) FrameHook(frames);
 }
 
 // The headless runner's input, at every message drain: the random player's
@@ -219,6 +222,9 @@ int BeginSession(const LaunchOptions& options) {
     Complain(error);
     return Abandon(NotWritten);
   }
+  if (options.recordPath.empty() && options.replayPath.empty() && options.recordInMemory) {
+    StartRecordingInMemory(RecordStart);
+  }
   if (!options.hashesPath.empty()) {
     // Written as the frames come, into a new file that takes the name at
     // the end.
@@ -236,6 +242,10 @@ int BeginSession(const LaunchOptions& options) {
   if (options.randomInput) StartRandomInput(Run.random, options.randomSeed);
   SetJournalObserver(ObserveFrame, nullptr);
   return 0;
+}
+
+void SetSessionFrameHook(SessionFrameHook hook) {
+  FrameHook = hook;
 }
 
 int EndSession(int status) {

@@ -12,6 +12,11 @@
 // file cannot be written.
 int BeginSession(const LaunchOptions& options);
 
+// Called at the end of every frame of the session, after the session's own
+// work, with the frames done (1 for the first); nullptr: none.
+using SessionFrameHook = void (*)(uint32_t frames);
+void SetSessionFrameHook(SessionFrameHook hook);
+
 // After WinMain (or instead of it, when the host could not start): ends
 // the recording, reports a replay that stopped short and outputs that
 // could not be written, removes what the session kept privately. Returns

@@ -14,6 +14,7 @@ constexpr uint16_t CardBlue = 0x001C;
 constexpr int32_t CardTopRow = 6;
 constexpr int32_t VolumeRow = 1;
 constexpr uint32_t VolumeShownFor = 1000;
+constexpr int32_t NoteRow = 10;
 
 struct OverlayState {
   SdlTextPainter painter;
@@ -21,6 +22,9 @@ struct OverlayState {
   uint8_t volumeShown;
   uint32_t volume;
   uint32_t volumeUntil;
+  uint8_t noteLines;  // 0: no note
+  char note[MostNoteLines][19];
+  uint32_t noteUntil;
   uint8_t changed;
   uint8_t textureStale;
   SDL_Texture* texture;
@@ -75,6 +79,10 @@ void Compose() {
     std::snprintf(line, sizeof line, "Volume %u", Overlay.volume);
     FillRows(VolumeRow, 1);
     PaintCentred(VolumeRow, line);
+  }
+  if (Overlay.noteLines) {
+    FillRows(NoteRow, Overlay.noteLines);
+    for (int i = 0; i < Overlay.noteLines; ++i) PaintCentred(NoteRow + i, Overlay.note[i]);
   }
   Overlay.changed = 1;
   Overlay.textureStale = 1;
@@ -144,9 +152,27 @@ void ShowVolumeNote(uint32_t volume, uint32_t now) {
   Compose();
 }
 
+void ShowNote(const char* const* lines, int count, uint32_t now, uint32_t forMs) {
+  Overlay.noteLines = 0;
+  for (int i = 0; i < count && i < MostNoteLines; ++i) {
+    std::snprintf(Overlay.note[i], sizeof Overlay.note[i], "%s", lines[i]);
+    ++Overlay.noteLines;
+  }
+  Overlay.noteUntil = now + forMs;
+  Compose();
+}
+
+bool IsNoteShown() {
+  return Overlay.noteLines != 0;
+}
+
 bool UpdateOverlay(uint32_t now) {
   if (Overlay.volumeShown && static_cast<int32_t>(now - Overlay.volumeUntil) >= 0) {
     Overlay.volumeShown = 0;
+    Compose();
+  }
+  if (Overlay.noteLines && static_cast<int32_t>(now - Overlay.noteUntil) >= 0) {
+    Overlay.noteLines = 0;
     Compose();
   }
   const bool changed = Overlay.changed != 0;
@@ -160,7 +186,7 @@ const uint16_t* OverlayImage() {
 }
 
 void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
-  if (!renderer || (!Overlay.card && !Overlay.volumeShown)) return;
+  if (!renderer || (!Overlay.card && !Overlay.volumeShown && !Overlay.noteLines)) return;
   if (Overlay.texture && Overlay.textureRenderer != renderer) CloseOverlay();
   if (!Overlay.texture) {
     Overlay.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);

@@ -1,6 +1,6 @@
 // Text over the presented picture, never in the game's own frame: the card
 // that tells a new player the controls, and the volume for a moment after
-// it changes. Drawn in the game's sheet font by a painter the program
+// it changes, and short notes. Drawn in the game's sheet font by a painter the program
 // gives, into an overlay of the picture's 240 x 320 pixels.
 #pragma once
 
@@ -19,6 +19,14 @@ bool IsControlsCardShown();
 
 // Shows "Volume N" for a second from now (milliseconds of the host's clock).
 void ShowVolumeNote(uint32_t volume, uint32_t now);
+
+// Shows up to MostNoteLines lines of text (18 characters each, longer ones
+// cut) in the middle of the picture for forMs milliseconds of the host's
+// clock from now: the scores server's answers. A new note replaces the one
+// shown.
+constexpr int MostNoteLines = 3;
+void ShowNote(const char* const* lines, int count, uint32_t now, uint32_t forMs);
+bool IsNoteShown();
 
 // The lines of the card, with the keys as they are bound.
 int ControlsCardLines(char lines[][19], int most);

@@ -155,6 +155,27 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     (key == "fullscreen" ? config->fullscreen : config->pauseOnFocusLoss) = on;
     return true;
   }
+  if (key == "scores-server") {
+    // Plain HTTP: a server elsewhere is reached through a local TLS proxy.
+    const bool web = value.rfind("http://", 0) == 0 && value.size() > 7;
+    if (!web || value.size() >= sizeof config->scoresServer || value.find_first_of(" \t") != std::string::npos) {
+      return *why = "scores-server takes an address that starts with http://", false;
+    }
+    std::snprintf(config->scoresServer, sizeof config->scoresServer, "%s", value.c_str());
+    return true;
+  }
+  if (key == "ranked") {
+    if (!ParseSwitch(value, &config->ranked)) return *why = "ranked takes yes or no", false;
+    return true;
+  }
+  if (key == "player-name") {
+    const bool fits = !value.empty() && value.size() < sizeof config->playerName &&
+                      value.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 -_.") ==
+                          std::string::npos;
+    if (!fits) return *why = "player-name takes 1 to 16 letters, digits, spaces, - _ or .", false;
+    std::snprintf(config->playerName, sizeof config->playerName, "%s", value.c_str());
+    return true;
+  }
   if (key == "volume") {
     if (!ParseNumber(value, 0, 100, &number)) return *why = "volume takes a whole number from 0 to 100", false;
     config->volume = static_cast<uint32_t>(number);
@@ -197,7 +218,12 @@ const char NewFileHead[] =
     "# c = C\n"
     "# d = V\n"
     "#\n"
-    "# The window: scale (1 to 16) or width and height, x and y, fullscreen.\n";
+    "# The window: scale (1 to 16) or width and height, x and y, fullscreen.\n"
+    "#\n"
+    "# Ranked runs on a scores server (nothing is sent unless both are set):\n"
+    "# scores-server = http://127.0.0.1:8080\n"
+    "# ranked = yes\n"
+    "# player-name = Ann\n";
 
 // What one line is to the game: nothing (a comment, a blank line), a
 // setting that applies (its key), or a broken line (the reason).

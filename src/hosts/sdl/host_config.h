@@ -1,6 +1,6 @@
 // The desktop host's own configuration file, tavoni.conf: the window as it
 // was left, the pause on focus loss, the volume and the keys of the eight
-// buttons. Plain "key = value" lines; a line that starts with # is a
+// buttons, and the scores server. Plain "key = value" lines; a line that starts with # is a
 // comment. The game's 44-byte settings file is not touched by any of it.
 #pragma once
 
@@ -21,6 +21,12 @@ struct HostConfig {
   uint8_t pauseOnFocusLoss;
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
+  // The scores server (an http:// address; "": none), whether
+  // the window's sessions are ranked there, and the player's name on it
+  // ("": the login name).
+  char scoresServer[256];
+  uint8_t ranked;
+  char playerName[17];
   // The file could not be used at the start (not a regular file, not
   // readable, too large, or a link the game does not write through): it is
   // left as it is at the end.
