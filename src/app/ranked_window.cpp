@@ -100,7 +100,15 @@ bool ReadRun(const std::string& path, std::vector<uint8_t>* bytes) {
 // The runs an earlier session could not send: each is sent once more, and
 // kept when the server is still out of reach.
 void SendPendingRuns(const std::string& key) {
-  for (const PendingRun& pending : PendingRuns(Ranked.folder, std::time(nullptr))) {
+  const std::vector<PendingRun> runs = PendingRuns(Ranked.folder, std::time(nullptr));
+  if (runs.empty()) return;
+  // The key is known to the server before its runs are.
+  const ScoresCall named = RegisterPlayer(Ranked.server, key, Ranked.name, RequestTimeoutMs);
+  if (named.outcome != ScoresDone) {
+    ReportFailure("the runs kept from earlier sessions wait: %s", named.why.c_str());
+    return;
+  }
+  for (const PendingRun& pending : runs) {
     if (Ranked.stop) return;
     std::vector<uint8_t> bytes;
     if (!ReadRun(pending.path, &bytes)) {
