@@ -4,8 +4,10 @@
 
 #include <cstdio>
 
+#include "app/best_runs.h"
 #include "app/desktop_setup.h"
 #include "app/launch_options.h"
+#include "app/player_files.h"
 #include "app/ranked_window.h"
 #include "app/scores_commands.h"
 #include "app/session_runner.h"
@@ -36,6 +38,13 @@ void EndWithoutDisplay() {
   const int status = EndSession(DisplayGone);
   std::fflush(nullptr);
   _exit(status ? status : DisplayGone);
+}
+
+// What the window does at the end of every frame: the ranked run and the
+// best runs.
+void WindowFrame(uint32_t frames) {
+  RankedWindowFrame(frames);
+  BestRunsFrame(frames);
 }
 
 }  // namespace
@@ -101,7 +110,10 @@ int main(int argc, char** argv) {
     if (single) DisableInstanceLookup();
     return status;
   }
-  SetSessionFrameHook(RankedWindowFrame);
+  // A replay watched is no run of the player's.
+  const std::string dataFolder = options.replayPath.empty() ? PlayerDataFolder() : std::string();
+  StartKeepingBestRuns(dataFolder.empty() ? std::string() : dataFolder + "/best");
+  SetSessionFrameHook(WindowFrame);
   SelectDisplayKind(options.display);
   if (!StartSdlHost(DesktopHost, error, sizeof error)) {
     ReportFailure("%s", error);

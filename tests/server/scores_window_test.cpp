@@ -3,6 +3,7 @@
 // keys pressed as a person presses them.
 #include <dirent.h>
 
+#include "app/best_runs.h"
 #include "desktop_support.h"
 #include "scores_support.h"
 
@@ -118,6 +119,11 @@ TEST_F(RankedWindowTest, ARankedSessionIsSubmittedAtGameOverAndItsAnswerShown) {
   ASSERT_EQ(replay.status, 200);
   EXPECT_EQ(static_cast<uint8_t>(replay.raw[8]), ReplayRankedVersion);
   CloseGame();
+  // Kept among the player's own best runs too, with the same score.
+  const std::vector<BestRun> best = ListBestRuns(data_ + "/tavoni/best", nullptr);
+  ASSERT_EQ(best.size(), 1u);
+  EXPECT_EQ(best[0].score, run.body["score"].get<int64_t>());
+  EXPECT_EQ(ReadBytes(best[0].path), std::vector<uint8_t>(replay.raw.begin(), replay.raw.end()));
   struct stat info = {};
   ASSERT_EQ(stat((data_ + "/tavoni/player.key").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

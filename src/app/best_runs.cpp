@@ -1,0 +1,101 @@
+#include "app/best_runs.h"
+
+#include <dirent.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "app/input_journal.h"
+#include "app/replay_format.h"
+#include "game/items.h"
+#include "game/main_loop.h"
+#include "system/report.h"
+#include "system/atomic_write.h"
+
+namespace {
+
+struct BestKeeper {
+  std::string folder;
+  bool wasOver = false;
+};
+
+BestKeeper Keeper;
+
+bool NameOf(const char* name, int64_t* score, time_t* when) {
+  long long points = 0;
+  long long seconds = 0;
+  char tail[8] = "";
+  if (std::sscanf(name, "run-%lld-%lld.%7s", &points, &seconds, tail) != 3 || std::string(tail) != "tvr") return false;
+  if (points < 0) return false;
+  *score = points;
+  *when = static_cast<time_t>(seconds);
+  return true;
+}
+
+bool Better(const BestRun& a, const BestRun& b) {
+  return a.score != b.score ? a.score > b.score : a.when < b.when;
+}
+
+}  // namespace
+
+std::vector<BestRun> ListBestRuns(const std::string& folder, FILE* report) {
+  std::vector<BestRun> runs;
+  DIR* dir = opendir(folder.c_str());
+  if (!dir) return runs;
+  while (dirent* entry = readdir(dir)) {
+    BestRun run;
+    if (!NameOf(entry->d_name, &run.score, &run.when)) continue;
+    run.path = folder + "/" + entry->d_name;
+    ReplayData replay;
+    char error[256] = "";
+    if (!ReadReplayFile(run.path.c_str(), &replay, error, sizeof error)) {
+      if (report) std::fprintf(report, "tavoni: %s is skipped: %s\n", run.path.c_str(), error);
+      continue;
+    }
+    runs.push_back(run);
+  }
+  closedir(dir);
+  std::sort(runs.begin(), runs.end(), Better);
+  return runs;
+}
+
+bool KeepBestRun(const std::string& folder, const std::vector<uint8_t>& replay, int64_t score, time_t when,
+                 std::string* why) {
+  std::vector<BestRun> runs = ListBestRuns(folder, nullptr);
+  BestRun run;
+  run.score = score;
+  run.when = when;
+  if (runs.size() >= MostBestRuns && !Better(run, runs[MostBestRuns - 1])) return false;
+  run.path = folder + "/run-" + std::to_string(score) + "-" + std::to_string(static_cast<long long>(when)) + ".tvr";
+  char reason[512] = "";
+  if (!WriteFileAtomically(run.path.c_str(), replay.data(), replay.size(), 0644, AtomicMakeFolders, reason,
+                           sizeof reason)) {
+    *why = "cannot write " + run.path + ": " + reason;
+    return false;
+  }
+  runs.push_back(run);
+  std::sort(runs.begin(), runs.end(), Better);
+  for (size_t i = MostBestRuns; i < runs.size(); ++i) unlink(runs[i].path.c_str());
+  return true;
+}
+
+void StartKeepingBestRuns(const std::string& folder) {
+  Keeper = BestKeeper{};
+  Keeper.folder = folder;
+  // Said at the start: a damaged file is skipped from then on.
+  if (!folder.empty()) ListBestRuns(folder, stderr);
+}
+
+void BestRunsFrame(uint32_t) {
+  if (Keeper.folder.empty()) return;
+  const bool over = GameState == GameOver;
+  if (over && !Keeper.wasOver) {
+    const std::vector<uint8_t> replay = JournalRecordingSoFar();
+    std::string why;
+    if (!replay.empty() && !KeepBestRun(Keeper.folder, replay, static_cast<int64_t>(Score) * 10, std::time(nullptr), &why) &&
+        !why.empty()) {
+      ReportFailure("the run is not kept among the best: %s", why.c_str());
+    }
+  }
+  Keeper.wasOver = over;
+}
