@@ -1,5 +1,7 @@
 #include "app/desktop_setup.h"
 
+#include "app/best_runs_menu.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -48,7 +50,8 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   if (!host.configPath.empty()) ReadHostConfig(host.configPath, &host.config, stderr);
   // A replay is watched, not played: the host touches nothing of the game.
   const bool live = options.replayPath.empty();
-  host.keys = SdlHostKeysSetup{DesktopGameView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options)};
+  host.keys = SdlHostKeysSetup{DesktopGameView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options),
+                               BestRunsKey, options.watch};
   host.buttonCode = ButtonCode;
   host.painter = PaintText;
   return host;

@@ -65,6 +65,7 @@ LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
   if (!o.submitPath.empty() && !o.scoresAddress.empty()) return Bad(error, "--submit and --scores cannot be used together");
   if (replay && !o.recordPath.empty()) return Bad(error, "--record and --replay cannot be used together");
   if (o.ranked && o.recordPath.empty()) return Bad(error, "--ticket needs --record FILE: a ranked session is recorded");
+  if (o.watch && !replay) return Bad(error, "--watch needs --replay FILE");
   if (replay && o.randomInput) return Bad(error, "--replay and --random-input cannot be used together");
   if (o.headless) {
     if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
@@ -103,6 +104,8 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
       return LaunchVersion;
     } else if (std::strcmp(arg, "--fullscreen") == 0) {
       o.fullscreen = true;
+    } else if (std::strcmp(arg, "--watch") == 0) {
+      o.watch = true;
     } else if (std::strcmp(arg, "--headless") == 0) {
       o.headless = true;
     } else if ((value = OptionValue("--scale", argc, argv, &i))) {
@@ -208,6 +211,8 @@ void PrintUsage(FILE* out) {
       "  --replay FILE    play FILE back frame for frame; the keys and the mouse\n"
       "                   are ignored, closing the window ends it. The player's\n"
       "                   settings file is neither read nor written.\n"
+      "  --watch          with --replay: Escape closes the window (as F2's list\n"
+      "                   of best runs opens it)\n"
       "  --ticket ID:K    a ranked session, with a ticket of the scores server:\n"
       "                   the game's random numbers start K draws on, and the\n"
       "                   recording names the ticket (needs --record)\n"
@@ -247,7 +252,8 @@ void PrintUsage(FILE* out) {
       "right corner opens the menu, and so does the window losing the focus\n"
       "during a run. In the menu, Up and Down choose a row, Left and Right\n"
       "the half of the delay's row, Return or Space acts. M switches the sound,\n"
-      "- and = change the volume, F1 on the title shows the controls, F11 or\n"
+      "- and = change the volume, F1 on the title shows the controls, F2 on the\n"
+      "title or at Game Over lists your ten best runs to watch, F11 or\n"
       "Alt+Enter switch fullscreen. Gamepads: D-pad or left stick, A B X Y,\n"
       "Start for the menu. Only one copy runs at a time: starting another\n"
       "brings the running one to the front (replays and headless runs are\n"

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "app/best_runs.h"
+#include "app/best_runs_menu.h"
 #include "app/desktop_setup.h"
 #include "app/launch_options.h"
 #include "app/player_files.h"
@@ -113,6 +114,7 @@ int main(int argc, char** argv) {
   // A replay watched is no run of the player's.
   const std::string dataFolder = options.replayPath.empty() ? PlayerDataFolder() : std::string();
   StartKeepingBestRuns(dataFolder.empty() ? std::string() : dataFolder + "/best");
+  SetBestRunsFolder(dataFolder.empty() ? std::string() : dataFolder + "/best");
   SetSessionFrameHook(WindowFrame);
   SelectDisplayKind(options.display);
   if (!StartSdlHost(DesktopHost, error, sizeof error)) {

@@ -22,6 +22,8 @@ struct OverlayState {
   uint8_t volumeShown;
   uint32_t volume;
   uint32_t volumeUntil;
+  uint8_t listLines;  // 0: no list
+  char list[MostListLines][19];
   uint8_t noteLines;  // 0: no note
   char note[MostNoteLines][19];
   uint32_t noteUntil;
@@ -71,6 +73,16 @@ void Compose() {
         PaintCentred(CardTopRow + i, lines[i]);
       } else {
         Paint(CardTopRow + i, lines[i]);
+      }
+    }
+  }
+  if (Overlay.listLines) {
+    FillRows(CardTopRow, Overlay.listLines);
+    for (int i = 0; i < Overlay.listLines; ++i) {
+      if (i == 0 || i == Overlay.listLines - 1) {
+        PaintCentred(CardTopRow + i, Overlay.list[i]);
+      } else {
+        Paint(CardTopRow + i, Overlay.list[i]);
       }
     }
   }
@@ -162,6 +174,25 @@ void ShowNote(const char* const* lines, int count, uint32_t now, uint32_t forMs)
   Compose();
 }
 
+void ShowList(const char lines[][19], int count) {
+  Overlay.listLines = 0;
+  for (int i = 0; i < count && i < MostListLines; ++i) {
+    std::snprintf(Overlay.list[i], sizeof Overlay.list[i], "%s", lines[i]);
+    ++Overlay.listLines;
+  }
+  Compose();
+}
+
+void HideList() {
+  if (!Overlay.listLines) return;
+  Overlay.listLines = 0;
+  Compose();
+}
+
+bool IsListShown() {
+  return Overlay.listLines != 0;
+}
+
 bool IsNoteShown() {
   return Overlay.noteLines != 0;
 }
@@ -186,7 +217,7 @@ const uint16_t* OverlayImage() {
 }
 
 void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
-  if (!renderer || (!Overlay.card && !Overlay.volumeShown && !Overlay.noteLines)) return;
+  if (!renderer || (!Overlay.card && !Overlay.volumeShown && !Overlay.noteLines && !Overlay.listLines)) return;
   if (Overlay.texture && Overlay.textureRenderer != renderer) CloseOverlay();
   if (!Overlay.texture) {
     Overlay.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);

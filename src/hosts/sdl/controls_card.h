@@ -28,6 +28,13 @@ constexpr int MostNoteLines = 3;
 void ShowNote(const char* const* lines, int count, uint32_t now, uint32_t forMs);
 bool IsNoteShown();
 
+// A list of up to MostListLines lines where the card shows (the first and
+// the last centred), until HideList: the player's best runs.
+constexpr int MostListLines = 12;
+void ShowList(const char lines[][19], int count);
+void HideList();
+bool IsListShown();
+
 // The lines of the card, with the keys as they are bound.
 int ControlsCardLines(char lines[][19], int most);
 

@@ -16,7 +16,7 @@ struct HostKeysState {
   uint8_t raise;
 };
 
-HostKeysState Keys = {{nullptr, false, false, false}, -1, 0};
+HostKeysState Keys = {{nullptr, false, false, false, nullptr, false}, -1, 0};
 
 SdlGameView View() {
   return Keys.setup.view ? Keys.setup.view() : SdlViewTitle;
@@ -169,7 +169,16 @@ bool OnKeyDown(const SDL_Keysym& key) {
     default:
       break;
   }
-  if (!Keys.setup.live) return false;
+  if (!Keys.setup.live) {
+    if (key.scancode == SDL_SCANCODE_ESCAPE && Keys.setup.escapeCloses) {
+      SDL_Event quit = {};
+      quit.type = SDL_QUIT;
+      SDL_PushEvent(&quit);
+      return true;
+    }
+    return false;
+  }
+  if (Keys.setup.programKeys && Keys.setup.programKeys(key, View())) return true;
   switch (key.scancode) {
     case SDL_SCANCODE_F1:
       if (View() == SdlViewTitle) ShowControlsCard();

@@ -4,17 +4,24 @@
 // do as touches of the stylus, so a recording keeps it like any other input.
 #pragma once
 
+#include <SDL.h>
+
 #include <cstdint>
 
 // What the game shows, as these keys need to know it.
 enum SdlGameView : uint8_t { SdlViewTitle, SdlViewRun, SdlViewGameOver, SdlViewMenu };
 using SdlGameViewQuery = SdlGameView (*)();
 
+// The program's own keys, before the host's: true when the key was taken.
+using SdlProgramKeys = bool (*)(const SDL_Keysym& key, SdlGameView view);
+
 struct SdlHostKeysSetup {
   SdlGameViewQuery view;     // nullptr: the title
   bool live;                 // false while a replay plays: nothing is touched
   bool pauseOnFocusLoss;
   bool showCard;             // the controls card at the start
+  SdlProgramKeys programKeys = nullptr;
+  bool escapeCloses = false;  // a replay being watched: Escape closes the window
 };
 
 // Installs the keys in the host's input (the filter of sdl_input.h).

@@ -30,7 +30,7 @@ struct SdlHostOptions {
   HostConfig config = DefaultHostConfig();
   std::string configPath;
   // What the host's own keys need of the program.
-  SdlHostKeysSetup keys = {nullptr, false, true, false};
+  SdlHostKeysSetup keys = {nullptr, false, true, false, nullptr, false};
   SdlButtonCodeQuery buttonCode = nullptr;
   SdlTextPainter painter = nullptr;
 };
