@@ -2,6 +2,7 @@
 // damaged file left out, and one of them watched in a window of its own
 // that Escape closes.
 #include <algorithm>
+#include <map>
 
 #include "app/session_runner.h"
 #include "desktop_support.h"
@@ -67,6 +68,67 @@ TEST_F(BestRunsWindowTest, F2ListsTheBestRunsAndReturnWatchesOneUntilEscape) {
   }
   ASSERT_EQ(windows.size(), 1u) << "Escape did not close the watching window";
   EXPECT_EQ(windows[0], player);
+}
+
+// Lines "FRAME HASH" of a --hashes file, in their order.
+std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text) {
+  std::vector<std::pair<uint32_t, std::string>> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t space = line.find(' ');
+    if (space != std::string::npos) lines.emplace_back(std::stoul(line.substr(0, space)), line.substr(space + 1));
+    at = end + 1;
+  }
+  return lines;
+}
+
+TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOne) {
+  if (IsSkipped()) return;
+  WriteDefaultSettings();
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = 1500;
+  options.randomInput = true;
+  options.randomSeed = 7;
+  options.recordPath = folder_ + "/run.tvr";
+  ASSERT_EQ(RunHeadless(options), 0);
+  LaunchOptions played;
+  played.headless = true;
+  played.replayPath = options.recordPath;
+  played.hashesPath = folder_ + "/headless.txt";
+  ASSERT_EQ(RunHeadless(played), 0);
+  std::map<uint32_t, std::string> expected;
+  for (const auto& line : HashLines(ReadText(played.hashesPath))) expected[line.first] = line.second;
+  ASSERT_EQ(expected.size(), 1500u);
+
+  StartAndFind({"--replay", options.recordPath, "--watch", "--hashes", folder_ + "/watched.txt", "--scale", "1"}, 1);
+  const std::string window = window_;
+  auto key = [&](const char* name, int waitMs) {
+    Tool({"xdotool", "key", "--window", window, name});
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  };
+  key("4", 1500);      // 8x
+  key("Right", 1000);  // 10 s on
+  key("Left", 300);    // and back, twice
+  key("Left", 300);
+  key("space", 1000);  // paused a moment
+  key("space", 0);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 90000, &status)) << "the watched run did not end";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+
+  const auto watched = HashLines(ReadText(folder_ + "/watched.txt"));
+  ASSERT_FALSE(watched.empty());
+  bool wentBack = false;
+  for (size_t i = 0; i < watched.size(); ++i) {
+    ASSERT_EQ(watched[i].second, expected[watched[i].first]) << "frame " << watched[i].first << " (line " << i << ")";
+    if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
+  }
+  EXPECT_TRUE(wentBack) << "Left never wound the run back";
+  EXPECT_EQ(watched.back().first, 1500u);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/desktop_setup.h"
 
 #include "app/best_runs_menu.h"
+#include "app/replay_watch.h"
 
 #include <unistd.h>
 
@@ -51,7 +52,7 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   // A replay is watched, not played: the host touches nothing of the game.
   const bool live = options.replayPath.empty();
   host.keys = SdlHostKeysSetup{DesktopGameView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options),
-                               BestRunsKey, options.watch};
+                               live ? BestRunsKey : options.watch ? ReplayWatchKey : nullptr, options.watch};
   host.buttonCode = ButtonCode;
   host.painter = PaintText;
   return host;

@@ -10,6 +10,7 @@
 #include "app/launch_options.h"
 #include "app/player_files.h"
 #include "app/ranked_window.h"
+#include "app/replay_watch.h"
 #include "app/scores_commands.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
@@ -46,6 +47,7 @@ void EndWithoutDisplay() {
 void WindowFrame(uint32_t frames) {
   RankedWindowFrame(frames);
   BestRunsFrame(frames);
+  ReplayWatchFrame(frames);
 }
 
 }  // namespace
@@ -115,6 +117,7 @@ int main(int argc, char** argv) {
   const std::string dataFolder = options.replayPath.empty() ? PlayerDataFolder() : std::string();
   StartKeepingBestRuns(dataFolder.empty() ? std::string() : dataFolder + "/best");
   SetBestRunsFolder(dataFolder.empty() ? std::string() : dataFolder + "/best");
+  if (options.watch) StartReplayWatch(SessionReplayFrames());
   SetSessionFrameHook(WindowFrame);
   SelectDisplayKind(options.display);
   if (!StartSdlHost(DesktopHost, error, sizeof error)) {
@@ -133,6 +136,7 @@ int main(int argc, char** argv) {
   // that failed is told there, and ends the program as a failed save does.
   if (WindowMemoryProblem()[0] && status == 0) status = NotWritten;
   status = EndSession(status);
+  EndReplayWatch();
   EndRankedWindow();
   return status;
 }

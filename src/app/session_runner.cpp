@@ -244,6 +244,10 @@ int BeginSession(const LaunchOptions& options) {
   return 0;
 }
 
+uint32_t SessionReplayFrames() {
+  return Run.options.replayPath.empty() ? 0 : Run.replay.frames;
+}
+
 void SetSessionFrameHook(SessionFrameHook hook) {
   FrameHook = hook;
 }

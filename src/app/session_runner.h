@@ -17,6 +17,9 @@ int BeginSession(const LaunchOptions& options);
 using SessionFrameHook = void (*)(uint32_t frames);
 void SetSessionFrameHook(SessionFrameHook hook);
 
+// The frames of the replay the session plays (0: it plays none).
+uint32_t SessionReplayFrames();
+
 // After WinMain (or instead of it, when the host could not start): ends
 // the recording, reports a replay that stopped short and outputs that
 // could not be written, removes what the session kept privately. Returns

@@ -170,6 +170,7 @@ bool OnKeyDown(const SDL_Keysym& key) {
       break;
   }
   if (!Keys.setup.live) {
+    if (Keys.setup.programKeys && Keys.setup.programKeys(key, View())) return true;
     if (key.scancode == SDL_SCANCODE_ESCAPE && Keys.setup.escapeCloses) {
       SDL_Event quit = {};
       quit.type = SDL_QUIT;

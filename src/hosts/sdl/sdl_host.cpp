@@ -12,6 +12,7 @@
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/watch_clock.h"
 #include "hosts/sdl/window_memory.h"
 #include "system/audio_driver.h"
 #include "platform/shell.h"
@@ -78,10 +79,20 @@ uint32_t SdlTickCount() {
   timespec now;
   clock_gettime(CLOCK_MONOTONIC, &now);
   const int64_t ms = (now.tv_sec - Sdl.started.tv_sec) * 1000 + (now.tv_nsec - Sdl.started.tv_nsec) / 1000000;
-  return static_cast<uint32_t>(ms);
+  return WatchClockNow(static_cast<uint32_t>(ms));
 }
 
+void SdlPump();
+
 void SdlSleep(uint32_t ms) {
+  if (IsWatchRacing()) return;
+  if (IsWatchPaused()) {
+    // The clock stands: the window's events keep coming meanwhile.
+    SDL_Delay(10);
+    SdlPump();
+    return;
+  }
+  ms = WatchRealMs(ms);
   if (ms == 0) {
     // Give the processor away without waiting a whole tick.
     timespec pause = {0, 50000};
@@ -334,6 +345,8 @@ void SdlPump() {
   while (SDL_PollEvent(&event)) {
     switch (event.type) {
       case SDL_QUIT:
+        // A paused replay goes on, so that its frame can end and close.
+        SetWatchPaused(false);
         PostClose();
         break;
       case SDL_WINDOWEVENT:

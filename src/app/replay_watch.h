@@ -1,0 +1,23 @@
+// Watching a replay in the window (`tavoni --replay FILE --watch`, as F2's
+// list of best runs opens it): Space pauses and goes on, Left and Right
+// wind back and on by 10 seconds of play, 1 to 4 play at 1x, 2x, 4x and 8x,
+// Escape closes the window. Winding back starts from the nearest of the
+// save states the watch keeps every 500 frames as it plays, and races on
+// from there; winding on races.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+
+#include "hosts/sdl/host_keys.h"
+
+constexpr uint32_t WatchStateEvery = 500;
+constexpr uint32_t WatchSeekMs = 10000;
+
+// replayFrames: how many frames the replay holds.
+void StartReplayWatch(uint32_t replayFrames);
+bool ReplayWatchKey(const SDL_Keysym& key, SdlGameView view);
+// At the end of every frame (the session's frame hook).
+void ReplayWatchFrame(uint32_t frames);
+void EndReplayWatch();
