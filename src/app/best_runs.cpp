@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <thread>
+#include <utility>
 
 #include "app/input_journal.h"
 #include "app/replay_format.h"
@@ -17,6 +19,9 @@ namespace {
 struct BestKeeper {
   std::string folder;
   bool wasOver = false;
+  // The write of the last run kept, off the game's thread: a flush to the
+  // disk never holds up a frame.
+  std::thread writer;
 };
 
 BestKeeper Keeper;
@@ -80,8 +85,9 @@ bool KeepBestRun(const std::string& folder, const std::vector<uint8_t>& replay, 
 }
 
 void StartKeepingBestRuns(const std::string& folder) {
-  Keeper = BestKeeper{};
+  EndKeepingBestRuns();
   Keeper.folder = folder;
+  Keeper.wasOver = false;
   // Said at the start: a damaged file is skipped from then on.
   if (!folder.empty()) ListBestRuns(folder, stderr);
 }
@@ -90,12 +96,25 @@ void BestRunsFrame(uint32_t) {
   if (Keeper.folder.empty()) return;
   const bool over = GameState == GameOver;
   if (over && !Keeper.wasOver) {
-    const std::vector<uint8_t> replay = JournalRecordingSoFar();
-    std::string why;
-    if (!replay.empty() && !KeepBestRun(Keeper.folder, replay, static_cast<int64_t>(Score) * 10, std::time(nullptr), &why) &&
-        !why.empty()) {
-      ReportFailure("the run is not kept among the best: %s", why.c_str());
+    std::vector<uint8_t> replay = JournalRecordingSoFar();
+    // The run before is written long since (a run lasts far longer).
+    if (Keeper.writer.joinable()) Keeper.writer.join();
+    if (!replay.empty()) {
+      const int64_t score = static_cast<int64_t>(Score) * 10;
+      Keeper.writer = std::thread(
+          [](std::string folder, std::vector<uint8_t> bytes, int64_t points, time_t when) {
+            std::string why;
+            if (!KeepBestRun(folder, bytes, points, when, &why) && !why.empty()) {
+              ReportFailure("the run is not kept among the best: %s", why.c_str());
+            }
+          },
+          Keeper.folder, std::move(replay), score, std::time(nullptr));
     }
   }
   Keeper.wasOver = over;
+}
+
+void EndKeepingBestRuns() {
+  if (Keeper.writer.joinable()) Keeper.writer.join();
+  Keeper.folder.clear();
 }

@@ -34,5 +34,7 @@ bool KeepBestRun(const std::string& folder, const std::vector<uint8_t>& replay, 
 // (folder: the best/ folder; "" keeps none).
 void StartKeepingBestRuns(const std::string& folder);
 // At the end of every frame: a run that has just reached "Game Over" is
-// kept when it enters the ten.
+// kept when it enters the ten (written by a thread of its own).
 void BestRunsFrame(uint32_t frames);
+// Waits for a write under way and stops keeping runs.
+void EndKeepingBestRuns();

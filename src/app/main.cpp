@@ -137,6 +137,7 @@ int main(int argc, char** argv) {
   if (WindowMemoryProblem()[0] && status == 0) status = NotWritten;
   status = EndSession(status);
   EndReplayWatch();
+  EndKeepingBestRuns();
   EndRankedWindow();
   return status;
 }

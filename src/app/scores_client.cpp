@@ -193,6 +193,9 @@ ScoresCall ReadVerdict(const std::string& server, int64_t run, int timeoutMs, Ru
   } else if (read.status == "refused") {
     if (!Text(exchange.body, "reason", 1000, &read.reason)) return Malformed(exchange, "no reason");
     read.reason = ShortText(read.reason);
+  } else if (read.status == "verifying") {
+    // Being played now: still waiting, as a queued one.
+    read.status = "queued";
   } else if (read.status != "queued") {
     return Malformed(exchange, "an unknown status");
   }

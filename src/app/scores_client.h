@@ -42,7 +42,7 @@ ScoresCall SubmitRun(const std::string& server, const std::string& key, const st
                      int timeoutMs, int64_t* run);
 
 struct RunVerdict {
-  std::string status;  // "queued", "accepted" or "refused"
+  std::string status;  // "queued" (or being verified), "accepted" or "refused"
   int64_t score = 0;   // when accepted, in points
   std::string reason;  // when refused
 };

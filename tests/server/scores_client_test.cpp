@@ -133,6 +133,7 @@ TEST(ScoresClientTest, AnswersOfTheWrongShapeSizeOrStatusAreNoAnswer) {
        ScoresUnreachable, "wrong shape"},
       {"entries that are no list", Table, 200, R"({"entries":{}})", ScoresUnreachable, "no entries"},
       {"an unknown status", Verdict, 200, R"({"status":"maybe"})", ScoresUnreachable, "unknown status"},
+      {"a run being verified", Verdict, 200, R"({"status":"verifying"})", ScoresDone, ""},
       {"an accepted run without a score", Verdict, 200, R"({"status":"accepted"})", ScoresUnreachable, "no score"},
       {"a refused run without a reason", Verdict, 200, R"({"status":"refused"})", ScoresUnreachable, "no reason"},
   };
@@ -152,6 +153,7 @@ TEST(ScoresClientTest, AnswersOfTheWrongShapeSizeOrStatusAreNoAnswer) {
     EXPECT_EQ(call.outcome, c.outcome) << c.what << ": " << call.why;
     EXPECT_NE(call.why.find(c.why), std::string::npos) << c.what << ": " << call.why;
     if (c.outcome == ScoresDone && c.call == Ticket) EXPECT_EQ(ticket.draws, 17u) << c.what;
+    if (c.outcome == ScoresDone && c.call == Verdict) EXPECT_EQ(verdict.status, "queued") << c.what;
     if (c.outcome == ScoresDone && c.call == Table) {
       ASSERT_EQ(rows.size(), 1u) << c.what;
       EXPECT_EQ(rows[0].name, "Ann");
