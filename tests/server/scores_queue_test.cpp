@@ -122,8 +122,17 @@ TEST_P(KillDuringSubmissions, NoRunAnswered202IsLostAndEachIsVerifiedOnceAfterTh
   std::string stored;
   ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs", &stored));
   EXPECT_GE(std::stoul(stored), accepted.size());
+  // A run stored as the server died, before its answer went out, is
+  // verified too; then every run has one verdict.
+  std::string waiting = "?";
+  for (int i = 0; i < 600 && waiting != "0"; ++i) {
+    waiting.clear();
+    ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications = 0", &waiting));
+    if (waiting != "0") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(waiting, "0");
   std::string twice;
-  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications <> 1", &twice));
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications > 1", &twice));
   EXPECT_EQ(twice, "0");
 }
 
