@@ -71,7 +71,7 @@ constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7240125)";
 
 class PostgresStore : public ScoreStore {
  public:
-  explicit PostgresStore(const std::string& connection) {
+  PostgresStore(const std::string& connection, StoreDurability durability) {
     connection_ = PQconnectdb(connection.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
       const std::string why = PQerrorMessage(connection_);
@@ -80,6 +80,7 @@ class PostgresStore : public ScoreStore {
       throw StoreUnavailable("postgresql: " + why);
     }
     Run("SET client_min_messages = warning");
+    if (durability == SurvivesProcessEnd) Run("SET synchronous_commit = off");
   }
   ~PostgresStore() override { PQfinish(connection_); }
 
@@ -371,6 +372,6 @@ class PostgresStore : public ScoreStore {
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection) {
-  return std::make_unique<PostgresStore>(connection);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection, StoreDurability durability) {
+  return std::make_unique<PostgresStore>(connection, durability);
 }

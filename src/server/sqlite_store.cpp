@@ -80,7 +80,7 @@ RunState StateOf(const std::string& name) {
 
 class SqliteStore : public ScoreStore {
  public:
-  explicit SqliteStore(const std::string& path) {
+  SqliteStore(const std::string& path, StoreDurability durability) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -90,7 +90,9 @@ class SqliteStore : public ScoreStore {
     }
     sqlite3_busy_timeout(db_, 10000);
     Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=FULL");
+    // WAL mode stays whole after a crash either way; FULL also keeps the
+    // last commits through a power cut.
+    Execute(durability == SurvivesPowerLoss ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Execute("PRAGMA foreign_keys=ON");
   }
   ~SqliteStore() override { sqlite3_close(db_); }
@@ -337,6 +339,6 @@ class SqliteStore : public ScoreStore {
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
-  return std::make_unique<SqliteStore>(path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, StoreDurability durability) {
+  return std::make_unique<SqliteStore>(path, durability);
 }

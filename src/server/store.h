@@ -140,8 +140,13 @@ class ScoreStore {
 // The first row of each player in rows ordered best first.
 std::vector<BestRun> KeepBestPerPlayer(std::vector<BestRun> ordered);
 
+// How much a connection's commits must survive. Runs answered 202 must
+// survive the machine losing power; a worker's claims and verdicts need
+// only survive its process (one lost with the power is verified again).
+enum StoreDurability { SurvivesPowerLoss, SurvivesProcessEnd };
+
 // Opens the store a --db value names: "postgresql://..." or a libpq
 // connection string ("host=... dbname=...") for PostgreSQL, anything else
 // is a SQLite file. Throws StoreUnavailable when it cannot be opened.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db);
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, StoreDurability durability = SurvivesPowerLoss);
 bool IsPostgresAddress(const std::string& db);

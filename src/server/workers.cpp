@@ -76,7 +76,7 @@ int WorkerMain(const WorkerSettings& settings) {
   bool toldUnavailable = false;
   while (!WorkerStopAsked && getppid() == server) {
     try {
-      if (!store) store = OpenStore(settings.db);
+      if (!store) store = OpenStore(settings.db, SurvivesProcessEnd);
       toldUnavailable = false;
       const std::optional<ClaimedRun> run = store->ClaimRun(settings.name, NowMs());
       if (!run) {
