@@ -135,6 +135,24 @@ TEST_F(ScoresInputTest, TooManyRequestsFromOneKeyOrOneAddressWaitTheirTurn) {
 
 namespace {
 
+// The page and the API come from one address; nothing outside the site's
+// folder is served.
+TEST_F(ScoresInputTest, TheSiteIsServedBesideTheApiAndNothingAboveIt) {
+  const std::string site = folder_ + "/site";
+  std::filesystem::create_directories(site);
+  WriteBytes(site + "/index.html", {'<', 'p', '>', 'h', 'i'});
+  WriteBytes(folder_ + "/secret.txt", {'s'});
+  Start({"--workers", "1", "--site", site});
+  EXPECT_EQ(Request(port_, "GET", "/").raw, "<p>hi");
+  EXPECT_EQ(Request(port_, "GET", "/index.html").raw, "<p>hi");
+  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
+    const Reply reply = Request(port_, "GET", path);
+    EXPECT_NE(reply.status, 200) << path;
+    EXPECT_NE(reply.raw, "s") << path;
+  }
+  EXPECT_EQ(Request(port_, "GET", "/api/tables/all-time").status, 200);
+}
+
 // A SQLite file is served by one server, which can then take back the runs
 // its own workers left unfinished; a second one is refused at its start.
 TEST_F(ScoresInputTest, ASecondServerOnOneSqliteFileIsRefused) {
