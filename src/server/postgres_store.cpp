@@ -289,6 +289,13 @@ class PostgresStore : public ScoreStore {
 
   int RequeueUnfinished() override { return 0; }
 
+  void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) override {
+    if (refusal.empty()) return;  // the row's lock went with the worker's connection
+    Run("UPDATE runs SET state = 'refused', reason = $2, verified_at = $3, verified_by = 'server',"
+        " verifications = verifications + 1 WHERE id = $1 AND state = 'queued'",
+        {Value(id), Value(refusal), Value(now)});
+  }
+
   int64_t QueuedRuns() override {
     Result count = Run("SELECT count(*) FROM runs WHERE state = 'queued'");
     return count.Int(0, 0);

@@ -260,6 +260,19 @@ class SqliteStore : public ScoreStore {
     return sqlite3_changes(db_);
   }
 
+  void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) override {
+    if (refusal.empty()) {
+      Statement requeue(db_, "UPDATE runs SET state = 'queued', claim_token = NULL WHERE id = ?1 AND state = 'verifying'");
+      requeue.Bind(1, id).Step();
+      return;
+    }
+    Statement refuse(db_,
+                     "UPDATE runs SET state = 'refused', reason = ?2, verified_at = ?3, verified_by = 'server',"
+                     " claim_token = NULL, verifications = verifications + 1"
+                     " WHERE id = ?1 AND state IN ('queued', 'verifying')");
+    refuse.Bind(1, id).Bind(2, refusal).Bind(3, now).Step();
+  }
+
   int64_t QueuedRuns() override {
     Statement count(db_, "SELECT count(*) FROM runs WHERE state IN ('queued', 'verifying')");
     count.Step();

@@ -130,6 +130,10 @@ class ScoreStore {
   // Runs that were taken and never finished go back to the queue (SQLite:
   // at the start of the one server that uses the file). Returns how many.
   virtual int RequeueUnfinished() = 0;
+  // A run whose worker's process ended while it played it: queued again
+  // (PostgreSQL needs nothing for that), or, when `refusal` is not empty,
+  // refused with it. Nothing happens when the run has a verdict by then.
+  virtual void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) = 0;
   virtual int64_t QueuedRuns() = 0;
 
   // Every player's best accepted run submitted at or after `since`, best

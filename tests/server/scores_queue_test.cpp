@@ -4,6 +4,8 @@
 // the server carries on once it is back.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -137,6 +139,62 @@ TEST_P(KillDuringSubmissions, NoRunAnswered202IsLostAndEachIsVerifiedOnceAfterTh
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, KillDuringSubmissions, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+// A worker whose process ends while it plays a run gives the run back to
+// the queue; a run that has ended three workers is refused, so that a
+// replay that crashed the game would not take every worker down for ever.
+class WorkerEnds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WorkerEnds, ItsRunIsVerifiedAgainAndARunThatEndsThreeIsRefused) {
+  const std::string folder = MakeTempFolder();
+  std::string why;
+  const std::string db = TestDatabase(GetParam(), folder, "ends", &why);
+  if (db.empty()) GTEST_SKIP() << why;
+  ScoresServer server;
+  ASSERT_TRUE(server.Start(db, With(Unlimited, {"--workers", "1"}), folder, &why)) << why;
+  const std::string key = NewPlayer(server.port(), "Ann");
+  const std::string ticket = TakeTicket(server.port());
+  // Long enough to be caught while it plays.
+  const Reply submitted =
+      Request(server.port(), "POST", "/api/runs", key, AsString(RecordRankedRun(ticket, 1, 60000, folder)));
+  ASSERT_EQ(submitted.status, 202) << submitted.raw;
+  const std::string id = std::to_string(submitted.body["id"].get<int64_t>());
+  const bool postgres = db.find('=') != std::string::npos;
+  // Being played: SQLite marks the run and counts its claims; PostgreSQL
+  // holds its row locked.
+  const auto beingPlayed = [&](int claims) {
+    std::string value;
+    if (postgres) {
+      RunSql(db, "SELECT count(*) FROM (SELECT 1 FROM runs WHERE id = " + id + " AND state = 'queued'" +
+                     " FOR UPDATE SKIP LOCKED) free", &value);
+      std::string queued;
+      RunSql(db, "SELECT count(*) FROM runs WHERE id = " + id + " AND state = 'queued'", &queued);
+      return value == "0" && queued == "1";
+    }
+    RunSql(db, "SELECT count(*) FROM runs WHERE id = " + id + " AND state = 'verifying' AND attempts = " +
+                   std::to_string(claims), &value);
+    return value == "1";
+  };
+  for (int ended = 1; ended <= 3; ++ended) {
+    bool playing = false;
+    for (int i = 0; i < 600 && !(playing = beingPlayed(ended)); ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(playing) << "the run was not taken again after " << ended - 1 << " ended workers";
+    const std::vector<pid_t> workers = server.Workers();
+    ASSERT_EQ(workers.size(), 1u);
+    kill(workers[0], SIGKILL);
+  }
+  const json verdict = AwaitVerdict(server.port(), submitted.body["id"]);
+  EXPECT_EQ(verdict["status"], "refused");
+  EXPECT_NE(verdict.value("reason", "").find("three times"), std::string::npos) << verdict.dump();
+  std::string once;
+  ASSERT_TRUE(RunSql(db, "SELECT verifications FROM runs WHERE id = " + id, &once));
+  EXPECT_EQ(once, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, WorkerEnds, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 TEST(ScoresQueue, ADatabaseThatGoesAwayGives503AndTheServerCarriesOnWhenItIsBack) {
