@@ -1,6 +1,7 @@
 #include "server/postgres_store.h"
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -81,6 +82,10 @@ class PostgresStore : public ScoreStore {
     }
     Run("SET client_min_messages = warning");
     if (durability == SurvivesProcessEnd) Run("SET synchronous_commit = off");
+    // Who is who in pg_stat_activity: the server, or a worker by its process.
+    const std::string name =
+        durability == SurvivesProcessEnd ? "tavoni-scores worker " + std::to_string(getpid()) : "tavoni-scores";
+    Run("SELECT set_config('application_name', $1, false)", {Value(name)});
   }
   ~PostgresStore() override { PQfinish(connection_); }
 
@@ -288,6 +293,8 @@ class PostgresStore : public ScoreStore {
   }
 
   int RequeueUnfinished() override { return 0; }
+
+  std::vector<int64_t> RunsTakenBy(const std::string&) override { return {}; }
 
   void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) override {
     if (refusal.empty()) return;  // the row's lock went with the worker's connection

@@ -9,6 +9,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -170,12 +171,21 @@ bool LockSqliteFile(const std::string& path) {
 // again).
 constexpr int MostEndedWorkers = 3;
 
-void GiveBack(const std::string& db, int64_t run, int endedWorkers) {
+void GiveBack(int64_t run, int endedWorkers, ScoreStore& store) {
   const bool refuse = endedWorkers >= MostEndedWorkers;
   std::fprintf(stderr, "tavoni-scores: run %lld was being verified; %s\n", static_cast<long long>(run),
                refuse ? "it is refused" : "it is queued again");
+  store.GiveBackRun(run, refuse ? "its verification ended the worker's process three times" : "", NowMs());
+}
+
+// Every run the ended worker held: the one its file names, and those the
+// store has as its (a worker can end between taking a run and naming it).
+void GiveBackRunsOf(const std::string& db, const std::string& worker, int64_t named, std::map<int64_t, int>* ended) {
   try {
-    OpenStore(db)->GiveBackRun(run, refuse ? "its verification ended the worker's process three times" : "", NowMs());
+    std::unique_ptr<ScoreStore> store = OpenStore(db);
+    std::vector<int64_t> runs = store->RunsTakenBy(worker);
+    if (named && std::find(runs.begin(), runs.end(), named) == runs.end()) runs.push_back(named);
+    for (const int64_t run : runs) GiveBack(run, ++(*ended)[run], *store);
   } catch (const StoreUnavailable& failure) {
     std::fprintf(stderr, "tavoni-scores: %s\n", failure.what());
   }
@@ -235,12 +245,17 @@ int Serve(ServerOptions& o) {
     return runFolder.empty() ? std::string() : runFolder + "/worker-" + std::to_string(number);
   };
   std::map<int64_t, int> endedWorkers;  // run -> workers it ended
+  // "host:server-pid/number": a worker started again keeps its name.
+  const auto workerName = [](int number) {
+    std::string name = std::to_string(getpid()) + "/" + std::to_string(number);
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0) name = std::string(host) + ":" + name;
+    return name;
+  };
   const auto spawn = [&](int number) {
     WorkerSettings settings = o.workerSettings;
     settings.runFile = runFile(number);
-    settings.name = std::to_string(getpid()) + "/" + std::to_string(number);
-    char host[256] = "";
-    if (gethostname(host, sizeof host - 1) == 0) settings.name = std::string(host) + ":" + settings.name;
+    settings.name = workerName(number);
     std::lock_guard<std::mutex> lock(runningMutex);
     const pid_t pid = SpawnWorker(WorkerArguments(settings));
     if (pid > 0) running[pid] = number;
@@ -288,7 +303,8 @@ int Serve(ServerOptions& o) {
     }
     if (number < 0 || stopping) continue;
     std::fprintf(stderr, "tavoni-scores: worker %d ended (status %d); starting it again\n", number, status);
-    if (const int64_t run = runFolder.empty() ? 0 : TakeWorkerRun(runFile(number))) GiveBack(o.api.db, run, ++endedWorkers[run]);
+    const int64_t named = runFolder.empty() ? 0 : TakeWorkerRun(runFile(number));
+    GiveBackRunsOf(o.api.db, workerName(number), named, &endedWorkers);
     sleep(1);
     if (!stopping) spawn(number);
   }

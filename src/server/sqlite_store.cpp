@@ -273,6 +273,14 @@ class SqliteStore : public ScoreStore {
     refuse.Bind(1, id).Bind(2, refusal).Bind(3, now).Step();
   }
 
+  std::vector<int64_t> RunsTakenBy(const std::string& worker) override {
+    Statement select(db_, "SELECT id FROM runs WHERE state = 'verifying' AND verified_by = ?1");
+    select.Bind(1, worker);
+    std::vector<int64_t> ids;
+    while (select.Step()) ids.push_back(select.Int(0));
+    return ids;
+  }
+
   int64_t QueuedRuns() override {
     Statement count(db_, "SELECT count(*) FROM runs WHERE state IN ('queued', 'verifying')");
     count.Step();

@@ -134,6 +134,9 @@ class ScoreStore {
   // (PostgreSQL needs nothing for that), or, when `refusal` is not empty,
   // refused with it. Nothing happens when the run has a verdict by then.
   virtual void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) = 0;
+  // The runs a worker whose process ended had taken and not finished
+  // (SQLite; PostgreSQL's go back by themselves).
+  virtual std::vector<int64_t> RunsTakenBy(const std::string& worker) = 0;
   virtual int64_t QueuedRuns() = 0;
 
   // Every player's best accepted run submitted at or after `since`, best

@@ -161,34 +161,40 @@ TEST_P(WorkerEnds, ItsRunIsVerifiedAgainAndARunThatEndsThreeIsRefused) {
   ASSERT_EQ(submitted.status, 202) << submitted.raw;
   const std::string id = std::to_string(submitted.body["id"].get<int64_t>());
   const bool postgres = db.find('=') != std::string::npos;
-  // Being played: SQLite marks the run and counts its claims; PostgreSQL
-  // holds its row locked.
-  const auto beingPlayed = [&](int claims) {
+  // Being played by the worker: SQLite marks the run and counts its
+  // claims; in PostgreSQL the worker's connection holds it in a
+  // transaction, and the row is locked.
+  const auto beingPlayed = [&](int claims, pid_t worker) {
     std::string value;
     if (postgres) {
-      RunSql(db, "SELECT count(*) FROM (SELECT 1 FROM runs WHERE id = " + id + " AND state = 'queued'" +
-                     " FOR UPDATE SKIP LOCKED) free", &value);
-      std::string queued;
-      RunSql(db, "SELECT count(*) FROM runs WHERE id = " + id + " AND state = 'queued'", &queued);
-      return value == "0" && queued == "1";
+      RunSql(db, "SELECT count(*) FROM pg_stat_activity WHERE state = 'idle in transaction' AND application_name = "
+                 "'tavoni-scores worker " + std::to_string(worker) + "'", &value);
+      return value == "1";
     }
     RunSql(db, "SELECT count(*) FROM runs WHERE id = " + id + " AND state = 'verifying' AND attempts = " +
                    std::to_string(claims), &value);
     return value == "1";
   };
+  pid_t killed = -1;
   for (int ended = 1; ended <= 3; ++ended) {
-    bool playing = false;
-    for (int i = 0; i < 600 && !(playing = beingPlayed(ended)); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    // A new worker, and the run in its hands (the lock of the last one
+    // can outlive it for a moment).
+    pid_t worker = -1;
+    for (int i = 0; i < 600 && worker < 0; ++i) {
+      const std::vector<pid_t> workers = server.Workers();
+      if (workers.size() == 1 && workers[0] != killed && beingPlayed(ended, workers[0])) worker = workers[0];
+      if (worker < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-    ASSERT_TRUE(playing) << "the run was not taken again after " << ended - 1 << " ended workers";
-    const std::vector<pid_t> workers = server.Workers();
-    ASSERT_EQ(workers.size(), 1u);
-    kill(workers[0], SIGKILL);
+    ASSERT_GT(worker, 0) << "the run was not taken again after " << ended - 1 << " ended workers";
+    // Well into the run (it takes seconds to play), and named in the
+    // worker's file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(worker, SIGKILL);
+    killed = worker;
   }
   const json verdict = AwaitVerdict(server.port(), submitted.body["id"]);
   EXPECT_EQ(verdict["status"], "refused");
-  EXPECT_NE(verdict.value("reason", "").find("three times"), std::string::npos) << verdict.dump();
+  EXPECT_NE(verdict.value("reason", "").find("three times"), std::string::npos) << verdict.dump() << server.errors();
   std::string once;
   ASSERT_TRUE(RunSql(db, "SELECT verifications FROM runs WHERE id = " + id, &once));
   EXPECT_EQ(once, "1");

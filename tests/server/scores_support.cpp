@@ -91,7 +91,13 @@ std::vector<pid_t> ScoresServer::Workers() const {
   for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
     const std::string name = entry.path().filename().string();
     if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    const std::string stat = ReadText(entry.path().string() + "/stat");
+    // A process can end while it is looked at.
+    std::string stat;
+    try {
+      stat = ReadText(entry.path().string() + "/stat");
+    } catch (const std::exception&) {
+      continue;
+    }
     // pid (name) state ppid ...: the name may hold spaces, not a ')'.
     const size_t close = stat.rfind(')');
     if (close == std::string::npos) continue;
