@@ -109,6 +109,36 @@ double HeadlessFramesPerSecond(const std::vector<uint8_t>& replay, const std::st
   return static_cast<double>(frames) / SecondsSince(start);
 }
 
+// The same with `copies` processes side by side, each on a core of its
+// own if the machine has them free: the frames per second of all of them,
+// the measure against which `copies` workers are set.
+double ParallelHeadlessFramesPerSecond(const std::vector<uint8_t>& replay, const std::string& folder, int copies) {
+  std::vector<std::pair<pid_t, int>> children;
+  for (int i = 0; i < copies; ++i) {
+    int result[2];
+    if (pipe(result) != 0) return 0;
+    const pid_t pid = fork();
+    if (pid == 0) {
+      close(result[0]);
+      const std::string own = folder + "/copy" + std::to_string(i);
+      std::filesystem::create_directories(own);
+      const double fps = HeadlessFramesPerSecond(replay, own);
+      (void)!write(result[1], &fps, sizeof fps);
+      _exit(0);
+    }
+    close(result[1]);
+    children.emplace_back(pid, result[0]);
+  }
+  double total = 0;
+  for (const auto& child : children) {
+    double fps = 0;
+    if (read(child.second, &fps, sizeof fps) == sizeof fps) total += fps;
+    close(child.second);
+    waitpid(child.first, nullptr, 0);
+  }
+  return total;
+}
+
 // ---- A server ---------------------------------------------------------------
 
 struct Server {
@@ -200,21 +230,26 @@ std::string NewPostgresDatabase(const std::string& server, int n) {
 // ---- Measurements -----------------------------------------------------------
 
 void Verification(const std::function<std::string()>& database, const char* store, const char* what, const std::vector<uint8_t>& replay,
-                  int copiesPerWorker, double baseline) {
+                  int copiesPerWorker, double baseline, const std::string& folder) {
   for (const int workers : {1, 2, 4, 8}) {
+    // The machine as it is now: as many headless runners side by side.
+    const double sideBySide = ParallelHeadlessFramesPerSecond(replay, folder, workers);
     const std::string db = database();
     Fixture fixture;
     std::unique_ptr<ScoreStore> s = FreshStore(db, &fixture);
     const int runs = copiesPerWorker * workers;
     for (int i = 0; i < runs; ++i) QueueRun(*s, fixture, replay);
-    const Clock::time_point start = Clock::now();
+    // From the moment the server listens (its workers are started then).
     Server server = StartServer(db, {"--workers", std::to_string(workers)});
+    const Clock::time_point start = Clock::now();
     while (s->QueuedRuns() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const double seconds = SecondsSince(start);
     StopServer(server);
     const double framesPerSecond = static_cast<double>(FramesOf(replay)) * runs / seconds;
-    std::printf("verification  %-10s %-16s workers %d: %7.1f runs/s, %8.0f frames/s, %.2f of the baseline per worker\n",
-                store, what, workers, runs / seconds, framesPerSecond, framesPerSecond / workers / baseline);
+    std::printf("verification  %-10s %-12s workers %d: %7.1f runs/s, %8.0f frames/s, %.2f of the one-core baseline per worker,"
+                " %.2f of %d headless runners side by side\n",
+                store, what, workers, runs / seconds, framesPerSecond, framesPerSecond / workers / baseline,
+                framesPerSecond / sideBySide, workers);
   }
 }
 
@@ -367,11 +402,11 @@ int main(int argc, char** argv) {
       return store.db.empty() ? folder + "/bench" + std::to_string(n) + ".sqlite" : NewPostgresDatabase(store.db, n);
     };
     const auto verify = [&](const char* what, const std::vector<uint8_t>& replay, int copies, double baseline) {
-      Verification(database, store.name, what, replay, copies, baseline);
+      Verification(database, store.name, what, replay, copies, baseline, folder);
     };
     verify("long-run", longRun, 40, baseLong);
     verify("great-chain", greatChain, 200, baseChain);
-    verify("30 minutes", thirty, 2, baseThirty);
+    verify("30 minutes", thirty, 4, baseThirty);
     Tables(database(), store.name, seconds, greatChain);
     Submissions(database(), store.name, seconds, thirty, greatChain);
   }

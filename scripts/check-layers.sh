@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes point down only between the layers of src/:
-#   app -> core (game, gfx, sound, settings) -> platform -> system,
+#   server -> app -> core (game, gfx, sound, settings) -> platform -> system,
 #   hosts -> platform and system,
 # and, inside the core, that graphics, sound and settings do not reach up
 # into the game. Prints every include that points up or sideways and exits 1

@@ -145,12 +145,12 @@ json StandingOf(ApiState& api, TableKind kind, int64_t playerId, size_t around) 
   if (found == table->rowOfPlayer.end()) return nullptr;
   const size_t row = found->second;
   json standing = {{"rank", table->ranks[row]}, {"of", table->rows.size()},
-                   {"best", json::parse(RowJson(table->rows[row], table->ranks[row]))}};
+                   {"best", RowJson(table->rows[row], table->ranks[row])}};
   if (around) {
     json entries = json::array();
     const size_t first = row > around ? row - around : 0;
     const size_t last = std::min(table->rows.size(), row + around + 1);
-    for (size_t i = first; i < last; ++i) entries.push_back(json::parse(RowJson(table->rows[i], table->ranks[i])));
+    for (size_t i = first; i < last; ++i) entries.push_back(RowJson(table->rows[i], table->ranks[i]));
     standing["entries"] = entries;
   }
   return standing;

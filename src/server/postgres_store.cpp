@@ -1,6 +1,7 @@
 #include "server/postgres_store.h"
 
 #include <libpq-fe.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
@@ -71,7 +72,7 @@ constexpr const char* MigrationLock = "SELECT pg_advisory_xact_lock(7240125)";
 
 class PostgresStore : public ScoreStore {
  public:
-  explicit PostgresStore(const std::string& connection) {
+  PostgresStore(const std::string& connection, StoreDurability durability) {
     connection_ = PQconnectdb(connection.c_str());
     if (PQstatus(connection_) != CONNECTION_OK) {
       const std::string why = PQerrorMessage(connection_);
@@ -80,6 +81,11 @@ class PostgresStore : public ScoreStore {
       throw StoreUnavailable("postgresql: " + why);
     }
     Run("SET client_min_messages = warning");
+    if (durability == SurvivesProcessEnd) Run("SET synchronous_commit = off");
+    // Who is who in pg_stat_activity: the server, or a worker by its process.
+    const std::string name =
+        durability == SurvivesProcessEnd ? "tavoni-scores worker " + std::to_string(getpid()) : "tavoni-scores";
+    Run("SELECT set_config('application_name', $1, false)", {Value(name)});
   }
   ~PostgresStore() override { PQfinish(connection_); }
 
@@ -288,6 +294,15 @@ class PostgresStore : public ScoreStore {
 
   int RequeueUnfinished() override { return 0; }
 
+  std::vector<int64_t> RunsTakenBy(const std::string&) override { return {}; }
+
+  void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) override {
+    if (refusal.empty()) return;  // the row's lock went with the worker's connection
+    Run("UPDATE runs SET state = 'refused', reason = $2, verified_at = $3, verified_by = 'server',"
+        " verifications = verifications + 1 WHERE id = $1 AND state = 'queued'",
+        {Value(id), Value(refusal), Value(now)});
+  }
+
   int64_t QueuedRuns() override {
     Result count = Run("SELECT count(*) FROM runs WHERE state = 'queued'");
     return count.Int(0, 0);
@@ -371,6 +386,6 @@ class PostgresStore : public ScoreStore {
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection) {
-  return std::make_unique<PostgresStore>(connection);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection, StoreDurability durability) {
+  return std::make_unique<PostgresStore>(connection, durability);
 }

@@ -10,4 +10,4 @@
 
 #include "server/store.h"
 
-std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection);
+std::unique_ptr<ScoreStore> OpenPostgresStore(const std::string& connection, StoreDurability durability);

@@ -9,15 +9,18 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <string>
 #include <thread>
 
+#include "app/temporary_folder.h"
 #include "server/api.h"
 #include "server/store.h"
 #include "server/workers.h"
@@ -105,6 +108,9 @@ int ParseOptions(int argc, char** argv, ServerOptions* o) {
     } else if (arg == "--site") {
       if (!(v = value()) || !v[0]) return bad("--site needs a folder");
       o->site = v;
+    } else if (arg == "--worker-run-file") {
+      if (!(v = value())) return bad("--worker-run-file needs a file");
+      o->workerSettings.runFile = v;
     } else if (arg == "--worker-name") {
       if (!(v = value())) return bad("--worker-name needs a name");
       o->workerSettings.name = v;
@@ -159,6 +165,32 @@ bool LockSqliteFile(const std::string& path) {
   return true;  // held open until the process ends
 }
 
+// The run a worker was playing when its process ended: queued again, and
+// refused once it has ended MostEndedWorkers of them (a replay that
+// crashes the game would otherwise take every worker down, again and
+// again).
+constexpr int MostEndedWorkers = 3;
+
+void GiveBack(int64_t run, int endedWorkers, ScoreStore& store) {
+  const bool refuse = endedWorkers >= MostEndedWorkers;
+  std::fprintf(stderr, "tavoni-scores: run %lld was being verified; %s\n", static_cast<long long>(run),
+               refuse ? "it is refused" : "it is queued again");
+  store.GiveBackRun(run, refuse ? "its verification ended the worker's process three times" : "", NowMs());
+}
+
+// Every run the ended worker held: the one its file names, and those the
+// store has as its (a worker can end between taking a run and naming it).
+void GiveBackRunsOf(const std::string& db, const std::string& worker, int64_t named, std::map<int64_t, int>* ended) {
+  try {
+    std::unique_ptr<ScoreStore> store = OpenStore(db);
+    std::vector<int64_t> runs = store->RunsTakenBy(worker);
+    if (named && std::find(runs.begin(), runs.end(), named) == runs.end()) runs.push_back(named);
+    for (const int64_t run : runs) GiveBack(run, ++(*ended)[run], *store);
+  } catch (const StoreUnavailable& failure) {
+    std::fprintf(stderr, "tavoni-scores: %s\n", failure.what());
+  }
+}
+
 int Serve(ServerOptions& o) {
   const bool postgres = IsPostgresAddress(o.api.db);
   if (!postgres && !LockSqliteFile(o.api.db)) return 1;
@@ -206,11 +238,24 @@ int Serve(ServerOptions& o) {
   const int workers = o.workers ? o.workers : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   std::mutex runningMutex;
   std::map<pid_t, int> running;  // worker process -> its number
+  // Each worker says in a file of its own which run it plays: a run that
+  // ends its worker is given back, and refused the third time.
+  const std::string runFolder = MakeTemporaryFolder("scores");
+  const auto runFile = [&runFolder](int number) {
+    return runFolder.empty() ? std::string() : runFolder + "/worker-" + std::to_string(number);
+  };
+  std::map<int64_t, int> endedWorkers;  // run -> workers it ended
+  // "host:server-pid/number": a worker started again keeps its name.
+  const auto workerName = [](int number) {
+    std::string name = std::to_string(getpid()) + "/" + std::to_string(number);
+    char host[256] = "";
+    if (gethostname(host, sizeof host - 1) == 0) name = std::string(host) + ":" + name;
+    return name;
+  };
   const auto spawn = [&](int number) {
     WorkerSettings settings = o.workerSettings;
-    settings.name = std::to_string(getpid()) + "/" + std::to_string(number);
-    char host[256] = "";
-    if (gethostname(host, sizeof host - 1) == 0) settings.name = std::string(host) + ":" + settings.name;
+    settings.runFile = runFile(number);
+    settings.name = workerName(number);
     std::lock_guard<std::mutex> lock(runningMutex);
     const pid_t pid = SpawnWorker(WorkerArguments(settings));
     if (pid > 0) running[pid] = number;
@@ -258,11 +303,15 @@ int Serve(ServerOptions& o) {
     }
     if (number < 0 || stopping) continue;
     std::fprintf(stderr, "tavoni-scores: worker %d ended (status %d); starting it again\n", number, status);
+    const int64_t named = runFolder.empty() ? 0 : TakeWorkerRun(runFile(number));
+    GiveBackRunsOf(o.api.db, workerName(number), named, &endedWorkers);
     sleep(1);
     if (!stopping) spawn(number);
   }
   listener.join();
   signals.join();
+  std::error_code ignored;
+  std::filesystem::remove_all(runFolder, ignored);
   return 0;
 }
 

@@ -80,7 +80,7 @@ RunState StateOf(const std::string& name) {
 
 class SqliteStore : public ScoreStore {
  public:
-  explicit SqliteStore(const std::string& path) {
+  SqliteStore(const std::string& path, StoreDurability durability) {
     if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                         nullptr) != SQLITE_OK) {
       const std::string why = db_ ? sqlite3_errmsg(db_) : "out of memory";
@@ -90,7 +90,9 @@ class SqliteStore : public ScoreStore {
     }
     sqlite3_busy_timeout(db_, 10000);
     Execute("PRAGMA journal_mode=WAL");
-    Execute("PRAGMA synchronous=FULL");
+    // WAL mode stays whole after a crash either way; FULL also keeps the
+    // last commits through a power cut.
+    Execute(durability == SurvivesPowerLoss ? "PRAGMA synchronous=FULL" : "PRAGMA synchronous=NORMAL");
     Execute("PRAGMA foreign_keys=ON");
   }
   ~SqliteStore() override { sqlite3_close(db_); }
@@ -258,6 +260,27 @@ class SqliteStore : public ScoreStore {
     return sqlite3_changes(db_);
   }
 
+  void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) override {
+    if (refusal.empty()) {
+      Statement requeue(db_, "UPDATE runs SET state = 'queued', claim_token = NULL WHERE id = ?1 AND state = 'verifying'");
+      requeue.Bind(1, id).Step();
+      return;
+    }
+    Statement refuse(db_,
+                     "UPDATE runs SET state = 'refused', reason = ?2, verified_at = ?3, verified_by = 'server',"
+                     " claim_token = NULL, verifications = verifications + 1"
+                     " WHERE id = ?1 AND state IN ('queued', 'verifying')");
+    refuse.Bind(1, id).Bind(2, refusal).Bind(3, now).Step();
+  }
+
+  std::vector<int64_t> RunsTakenBy(const std::string& worker) override {
+    Statement select(db_, "SELECT id FROM runs WHERE state = 'verifying' AND verified_by = ?1");
+    select.Bind(1, worker);
+    std::vector<int64_t> ids;
+    while (select.Step()) ids.push_back(select.Int(0));
+    return ids;
+  }
+
   int64_t QueuedRuns() override {
     Statement count(db_, "SELECT count(*) FROM runs WHERE state IN ('queued', 'verifying')");
     count.Step();
@@ -337,6 +360,6 @@ class SqliteStore : public ScoreStore {
 
 }  // namespace
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path) {
-  return std::make_unique<SqliteStore>(path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, StoreDurability durability) {
+  return std::make_unique<SqliteStore>(path, durability);
 }

@@ -8,4 +8,4 @@
 
 #include "server/store.h"
 
-std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path);
+std::unique_ptr<ScoreStore> OpenSqliteStore(const std::string& path, StoreDurability durability);

@@ -32,7 +32,7 @@ bool IsPostgresAddress(const std::string& db) {
   return db.rfind("postgresql://", 0) == 0 || db.rfind("postgres://", 0) == 0 || db.find('=') != std::string::npos;
 }
 
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db) {
-  if (IsPostgresAddress(db)) return OpenPostgresStore(db);
-  return OpenSqliteStore(db);
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, StoreDurability durability) {
+  if (IsPostgresAddress(db)) return OpenPostgresStore(db, durability);
+  return OpenSqliteStore(db, durability);
 }

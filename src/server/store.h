@@ -130,6 +130,13 @@ class ScoreStore {
   // Runs that were taken and never finished go back to the queue (SQLite:
   // at the start of the one server that uses the file). Returns how many.
   virtual int RequeueUnfinished() = 0;
+  // A run whose worker's process ended while it played it: queued again
+  // (PostgreSQL needs nothing for that), or, when `refusal` is not empty,
+  // refused with it. Nothing happens when the run has a verdict by then.
+  virtual void GiveBackRun(int64_t id, const std::string& refusal, int64_t now) = 0;
+  // The runs a worker whose process ended had taken and not finished
+  // (SQLite; PostgreSQL's go back by themselves).
+  virtual std::vector<int64_t> RunsTakenBy(const std::string& worker) = 0;
   virtual int64_t QueuedRuns() = 0;
 
   // Every player's best accepted run submitted at or after `since`, best
@@ -140,8 +147,13 @@ class ScoreStore {
 // The first row of each player in rows ordered best first.
 std::vector<BestRun> KeepBestPerPlayer(std::vector<BestRun> ordered);
 
+// How much a connection's commits must survive. Runs answered 202 must
+// survive the machine losing power; a worker's claims and verdicts need
+// only survive its process (one lost with the power is verified again).
+enum StoreDurability { SurvivesPowerLoss, SurvivesProcessEnd };
+
 // Opens the store a --db value names: "postgresql://..." or a libpq
 // connection string ("host=... dbname=...") for PostgreSQL, anything else
 // is a SQLite file. Throws StoreUnavailable when it cannot be opened.
-std::unique_ptr<ScoreStore> OpenStore(const std::string& db);
+std::unique_ptr<ScoreStore> OpenStore(const std::string& db, StoreDurability durability = SurvivesPowerLoss);
 bool IsPostgresAddress(const std::string& db);

@@ -8,7 +8,9 @@ namespace {
 
 constexpr int64_t DayMs = 24 * 60 * 60 * 1000;
 
-nlohmann::json RowObject(const BestRun& row, int64_t rank) {
+}  // namespace
+
+nlohmann::json RowJson(const BestRun& row, int64_t rank) {
   return {{"rank", rank},
           {"name", row.name},
           {"score", row.score},
@@ -16,6 +18,8 @@ nlohmann::json RowObject(const BestRun& row, int64_t rank) {
           {"run", row.runId},
           {"replay", "/api/runs/" + std::to_string(row.runId) + "/replay"}};
 }
+
+namespace {
 
 std::shared_ptr<const Ranking> Build(TableKind kind, const BestsQuery& query, int64_t nowMs) {
   auto ranking = std::make_shared<Ranking>();
@@ -27,7 +31,7 @@ std::shared_ptr<const Ranking> Build(TableKind kind, const BestsQuery& query, in
     const bool tie = i > 0 && row.score == ranking->rows[i - 1].score;
     ranking->ranks.push_back(tie ? ranking->ranks[i - 1] : static_cast<int64_t>(i) + 1);
     ranking->rowOfPlayer[row.playerId] = i;
-    if (i < TableTopRows) top.push_back(RowObject(row, ranking->ranks[i]));
+    if (i < TableTopRows) top.push_back(RowJson(row, ranking->ranks[i]));
   }
   ranking->topJson = nlohmann::json{{"table", TableName(kind)}, {"entries", top}}.dump();
   return ranking;
@@ -52,10 +56,6 @@ std::string UtcText(int64_t ms) {
 
 const char* TableName(TableKind kind) {
   return kind == TableWeek ? "week" : "all-time";
-}
-
-std::string RowJson(const BestRun& row, int64_t rank) {
-  return RowObject(row, rank).dump();
 }
 
 std::shared_ptr<const Ranking> TableCache::Get(TableKind kind, const BestsQuery& query, int64_t nowMs) {

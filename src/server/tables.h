@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,7 +34,7 @@ std::string UtcText(int64_t ms);
 const char* TableName(TableKind kind);
 
 // One row of a table as the API sends it.
-std::string RowJson(const BestRun& row, int64_t rank);
+nlohmann::json RowJson(const BestRun& row, int64_t rank);
 
 // Reads every player's best run since a time (ScoreStore::Bests).
 using BestsQuery = std::function<std::vector<BestRun>(int64_t since)>;

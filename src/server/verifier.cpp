@@ -8,6 +8,7 @@
 #include "game/items.h"
 #include "game/main_loop.h"
 #include "settings/settings.h"
+#include "system/atomic_write.h"
 
 namespace {
 
@@ -30,13 +31,6 @@ void Observe(uint32_t, void* context) {
   if (JournalFailure()[0] && run.refusal.empty()) run.refusal = JournalFailure();
 }
 
-bool WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
-}
-
 std::string Seconds(int64_t ms) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(ms) / 1000.0);
@@ -56,8 +50,9 @@ PlayedRun PlayRun(const std::vector<uint8_t>& replay, const std::string& folder)
   run.ranked = parsed.start.ranked;
   run.ticket = parsed.start.ticket;
   const std::string path = folder + "/run.tvr";
-  if (!WriteFile(path, replay)) {
-    run.refusal = "the server could not write the replay to play it";
+  char why[256] = "";
+  if (!WriteFileAtomically(path.c_str(), replay.data(), replay.size(), 0600, 0, why, sizeof why)) {
+    run.refusal = std::string("the server could not write the replay to play it: ") + why;
     return run;
   }
   LaunchOptions options;

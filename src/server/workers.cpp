@@ -14,6 +14,7 @@
 
 #include "app/temporary_folder.h"
 #include "server/api.h"
+#include "system/atomic_write.h"
 
 extern char** environ;
 
@@ -31,7 +32,15 @@ void Pause(int ms) {
 
 // One claimed run: played, judged, recorded. The signals that stop a
 // worker are held while the run plays, so that it is played to its end.
+void SayRun(const std::string& runFile, int64_t id) {
+  if (runFile.empty()) return;
+  const std::string text = id ? std::to_string(id) : std::string();
+  char why[256];
+  WriteFileAtomically(runFile.c_str(), text.data(), text.size(), 0600, 0, why, sizeof why);
+}
+
 void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedRun& run, const std::string& folder) {
+  SayRun(settings.runFile, run.id);
   const sigset_t stops = StopSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &stops, &before);
@@ -42,9 +51,20 @@ void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedR
     std::fprintf(stderr, "tavoni-scores: %s: run %lld was taken back before its verdict was recorded\n",
                  settings.name.c_str(), static_cast<long long>(run.id));
   }
+  SayRun(settings.runFile, 0);
 }
 
 }  // namespace
+
+int64_t TakeWorkerRun(const std::string& runFile) {
+  FILE* in = std::fopen(runFile.c_str(), "r");
+  if (!in) return 0;
+  long long id = 0;
+  if (std::fscanf(in, "%lld", &id) != 1) id = 0;
+  std::fclose(in);
+  std::remove(runFile.c_str());
+  return id;
+}
 
 sigset_t StopSignals() {
   sigset_t set;
@@ -76,7 +96,7 @@ int WorkerMain(const WorkerSettings& settings) {
   bool toldUnavailable = false;
   while (!WorkerStopAsked && getppid() == server) {
     try {
-      if (!store) store = OpenStore(settings.db);
+      if (!store) store = OpenStore(settings.db, SurvivesProcessEnd);
       toldUnavailable = false;
       const std::optional<ClaimedRun> run = store->ClaimRun(settings.name, NowMs());
       if (!run) {
@@ -103,7 +123,9 @@ std::vector<std::string> WorkerArguments(const WorkerSettings& settings) {
           "--worker-name",
           settings.name,
           "--time-margin-ms",
-          std::to_string(settings.rules.marginMs)};
+          std::to_string(settings.rules.marginMs),
+          "--worker-run-file",
+          settings.runFile};
 }
 
 pid_t SpawnWorker(const std::vector<std::string>& arguments) {

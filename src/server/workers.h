@@ -18,7 +18,13 @@ struct WorkerSettings {
   std::string name;  // recorded with each verdict
   VerifyRules rules;
   int idleMs = 50;   // how long an idle worker waits before it looks again
+  // Holds the id of the run the worker plays while it plays it, so that
+  // the server knows which run a worker that died was on ("": none).
+  std::string runFile;
 };
+
+// The run a worker's run file names, or 0; the file is emptied.
+int64_t TakeWorkerRun(const std::string& runFile);
 
 // The worker process's whole life; returns its exit status. It ends when
 // asked (SIGTERM, SIGINT), after the run under way, and when the server

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "app/replay_format.h"
 #include "scores_support.h"
@@ -128,6 +129,41 @@ TEST_F(ScoresInputTest, TooManyRequestsFromOneKeyOrOneAddressWaitTheirTurn) {
   EXPECT_GE(std::atoi(addressLimited.retryAfter.c_str()), 1);
   // Reading the tables is not limited.
   for (int i = 0; i < 20; ++i) ASSERT_EQ(Request(port_, "GET", "/api/tables/all-time").status, 200);
+}
+
+}  // namespace
+
+namespace {
+
+// The page and the API come from one address; nothing outside the site's
+// folder is served.
+TEST_F(ScoresInputTest, TheSiteIsServedBesideTheApiAndNothingAboveIt) {
+  const std::string site = folder_ + "/site";
+  std::filesystem::create_directories(site);
+  WriteBytes(site + "/index.html", {'<', 'p', '>', 'h', 'i'});
+  WriteBytes(folder_ + "/secret.txt", {'s'});
+  Start({"--workers", "1", "--site", site});
+  EXPECT_EQ(Request(port_, "GET", "/").raw, "<p>hi");
+  EXPECT_EQ(Request(port_, "GET", "/index.html").raw, "<p>hi");
+  for (const char* path : {"/../secret.txt", "/%2e%2e/secret.txt", "/..%2fsecret.txt"}) {
+    const Reply reply = Request(port_, "GET", path);
+    EXPECT_NE(reply.status, 200) << path;
+    EXPECT_NE(reply.raw, "s") << path;
+  }
+  EXPECT_EQ(Request(port_, "GET", "/api/tables/all-time").status, 200);
+}
+
+// A SQLite file is served by one server, which can then take back the runs
+// its own workers left unfinished; a second one is refused at its start.
+TEST_F(ScoresInputTest, ASecondServerOnOneSqliteFileIsRefused) {
+  Start({"--workers", "1"});
+  ScoresServer second;
+  std::string why;
+  const std::string own = folder_ + "/second";
+  std::filesystem::create_directories(own);
+  EXPECT_FALSE(second.Start(db_, {"--workers", "1"}, own, &why));
+  EXPECT_NE(why.find("another tavoni-scores serves"), std::string::npos) << why;
+  EXPECT_EQ(Request(port_, "GET", "/api/status").status, 200);
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 // the server carries on once it is back.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <atomic>
 #include <set>
 #include <thread>
@@ -122,12 +124,83 @@ TEST_P(KillDuringSubmissions, NoRunAnswered202IsLostAndEachIsVerifiedOnceAfterTh
   std::string stored;
   ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs", &stored));
   EXPECT_GE(std::stoul(stored), accepted.size());
+  // A run stored as the server died, before its answer went out, is
+  // verified too; then every run has one verdict.
+  std::string waiting = "?";
+  for (int i = 0; i < 600 && waiting != "0"; ++i) {
+    waiting.clear();
+    ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications = 0", &waiting));
+    if (waiting != "0") std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  EXPECT_EQ(waiting, "0");
   std::string twice;
-  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications <> 1", &twice));
+  ASSERT_TRUE(RunSql(db, "SELECT count(*) FROM runs WHERE verifications > 1", &twice));
   EXPECT_EQ(twice, "0");
 }
 
 INSTANTIATE_TEST_SUITE_P(BothStores, KillDuringSubmissions, ::testing::Values("sqlite", "postgresql"),
+                         [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
+
+// A worker whose process ends while it plays a run gives the run back to
+// the queue; a run that has ended three workers is refused, so that a
+// replay that crashed the game would not take every worker down for ever.
+class WorkerEnds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WorkerEnds, ItsRunIsVerifiedAgainAndARunThatEndsThreeIsRefused) {
+  const std::string folder = MakeTempFolder();
+  std::string why;
+  const std::string db = TestDatabase(GetParam(), folder, "ends", &why);
+  if (db.empty()) GTEST_SKIP() << why;
+  ScoresServer server;
+  ASSERT_TRUE(server.Start(db, With(Unlimited, {"--workers", "1"}), folder, &why)) << why;
+  const std::string key = NewPlayer(server.port(), "Ann");
+  const std::string ticket = TakeTicket(server.port());
+  // Long enough to be caught while it plays.
+  const Reply submitted =
+      Request(server.port(), "POST", "/api/runs", key, AsString(RecordRankedRun(ticket, 1, 60000, folder)));
+  ASSERT_EQ(submitted.status, 202) << submitted.raw;
+  const std::string id = std::to_string(submitted.body["id"].get<int64_t>());
+  const bool postgres = db.find('=') != std::string::npos;
+  // Being played by the worker: SQLite marks the run and counts its
+  // claims; in PostgreSQL the worker's connection holds it in a
+  // transaction, and the row is locked.
+  const auto beingPlayed = [&](int claims, pid_t worker) {
+    std::string value;
+    if (postgres) {
+      RunSql(db, "SELECT count(*) FROM pg_stat_activity WHERE state = 'idle in transaction' AND application_name = "
+                 "'tavoni-scores worker " + std::to_string(worker) + "'", &value);
+      return value == "1";
+    }
+    RunSql(db, "SELECT count(*) FROM runs WHERE id = " + id + " AND state = 'verifying' AND attempts = " +
+                   std::to_string(claims), &value);
+    return value == "1";
+  };
+  pid_t killed = -1;
+  for (int ended = 1; ended <= 3; ++ended) {
+    // A new worker, and the run in its hands (the lock of the last one
+    // can outlive it for a moment).
+    pid_t worker = -1;
+    for (int i = 0; i < 600 && worker < 0; ++i) {
+      const std::vector<pid_t> workers = server.Workers();
+      if (workers.size() == 1 && workers[0] != killed && beingPlayed(ended, workers[0])) worker = workers[0];
+      if (worker < 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_GT(worker, 0) << "the run was not taken again after " << ended - 1 << " ended workers";
+    // Well into the run (it takes seconds to play), and named in the
+    // worker's file.
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    kill(worker, SIGKILL);
+    killed = worker;
+  }
+  const json verdict = AwaitVerdict(server.port(), submitted.body["id"]);
+  EXPECT_EQ(verdict["status"], "refused");
+  EXPECT_NE(verdict.value("reason", "").find("three times"), std::string::npos) << verdict.dump() << server.errors();
+  std::string once;
+  ASSERT_TRUE(RunSql(db, "SELECT verifications FROM runs WHERE id = " + id, &once));
+  EXPECT_EQ(once, "1");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothStores, WorkerEnds, ::testing::Values("sqlite", "postgresql"),
                          [](const ::testing::TestParamInfo<const char*>& param) { return std::string(param.param); });
 
 TEST(ScoresQueue, ADatabaseThatGoesAwayGives503AndTheServerCarriesOnWhenItIsBack) {

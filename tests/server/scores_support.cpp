@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <thread>
 
@@ -83,6 +84,27 @@ void ScoresServer::Kill() {
   int status = 0;
   WaitForExit(child_, 10000, &status);
   child_.pid = -1;
+}
+
+std::vector<pid_t> ScoresServer::Workers() const {
+  std::vector<pid_t> workers;
+  for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    // A process can end while it is looked at.
+    std::string stat;
+    try {
+      stat = ReadText(entry.path().string() + "/stat");
+    } catch (const std::exception&) {
+      continue;
+    }
+    // pid (name) state ppid ...: the name may hold spaces, not a ')'.
+    const size_t close = stat.rfind(')');
+    if (close == std::string::npos) continue;
+    const pid_t parent = static_cast<pid_t>(std::atoi(stat.c_str() + close + 4));
+    if (parent == child_.pid) workers.push_back(static_cast<pid_t>(std::atoi(name.c_str())));
+  }
+  return workers;
 }
 
 std::string ScoresServer::errors() const {

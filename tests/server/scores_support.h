@@ -33,6 +33,9 @@ class ScoresServer {
   // would end them.
   void Kill();
   int port() const { return port_; }
+  pid_t pid() const { return child_.pid; }
+  // The server's worker processes.
+  std::vector<pid_t> Workers() const;
   bool running() const { return child_.pid > 0; }
   std::string errors() const;
 
