@@ -37,6 +37,7 @@ const page = {
   audioPeak: 0,
   audioState: "none",
   audioOutput: "none",  // "worklet" or "script" once the sound plays
+  audioResting: false,  // suspended after a stretch of silence
   audioQueued: 0,     // samples waiting in the sound's ring buffer
   audioUnderruns: 0,  // times it ran dry while playing
   saves: 0,
@@ -381,6 +382,7 @@ function stop() {
 
 function replayEnded() {
   page.running = false;
+  sound.rest();
   page.replayDone = true;
   page.replayStatus = game._tavoni_status();
   document.getElementById("replay-mark").hidden = true;

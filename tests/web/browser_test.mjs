@@ -298,8 +298,14 @@ async function replay(browser, base) {
                    ["Play", "Watch again", "Watch a file"], "the replay's end offers to play or watch again");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), true, "no mark after the end");
   if (shots) await page.screenshot(path.join(shots, "replay-over.png"));
+  // The sound rests once the game is silent, and starts again with the
+  // next sound.
+  await page.waitFor("window.tavoni.audioState === 'suspended' && window.tavoni.audioResting", "the sound resting at the end");
   await noticeButton(page, "Watch again");
   await page.waitFor(`window.tavoni.running && (${state} || {}).frame < 50`, "the replay from its start again");
+  await page.evaluate("window.tavoni.audioPeak = 0");
+  await page.waitFor(`(${state} || {}).LinkCount > 0`, "the first link again", 60000);
+  await page.waitFor("window.tavoni.audioState === 'running' && window.tavoni.audioPeak > 0.05", "the sound of the link again", 5000);
   assert.equal(await noticeText(page), "", "the notice gone");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the mark again");
   assert.deepEqual(page.errors, []);
