@@ -234,6 +234,8 @@ async function desktop(browser, base) {
   await click(page, 120, 5 * 13 + 8);
   await page.waitFor(`${state}.GameState === 0 && window.tavoni.saves > ${savesBeforeQuit}`, "\"Quit\" saving and showing the title");
   assert.equal(await page.evaluate("window.tavoni.running"), true, "the game goes on after \"Quit\"");
+  // The clicks and keys started the sound; on the silent title it rests.
+  await page.waitFor("window.tavoni.audioResting && window.tavoni.audioState === 'suspended'", "the sound resting on the title");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
