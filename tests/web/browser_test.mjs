@@ -488,6 +488,8 @@ async function twoTabs(browser, base) {
   assert.equal(highScoreOf(written), highScoreOf(higher), "the larger high score kept in the browser");
   assert.equal(written[0], await first.evaluate("window.tavoni.frameDelay()"), "with the new delay");
   assert.equal(await first.evaluate(`${state}.highScore`), highScoreOf(higher), "and in the game");
+  // With a high score kept, the browser is asked to keep the storage.
+  await first.waitFor("localStorage.getItem('tavoni-persist-asked') === '1'", "the storage asked to persist");
 
   // A second tab does not play; it can take over, and then the first
   // stops.
