@@ -4,11 +4,18 @@
 // ScriptProcessorNode does. Browsers start sound only after a gesture, and
 // a touch grants it only when it ends: every kind of gesture asks. While
 // the page is hidden the context is suspended, and nothing is sent to a
-// context that does not run.
+// context that does not run. A running context costs the processor even
+// when it plays nothing, so after a stretch of silence (the title, the
+// menu) it rests, suspended, until the game sends a sound again.
+const Silence = 128;        // the middle of 8-bit unsigned samples
+const RestAfterMs = 1500;
+
 export function createSound(page) {
   let audio = null;
   let send = null;     // where the bytes go once the output is there
   let granted = false; // the context has run: it resumes with the page
+  let resting = false; // suspended for silence
+  let soundAt = 0;     // when the game last sent anything but silence
 
   function report(data) {
     if (data.peak > page.audioPeak) page.audioPeak = data.peak;
@@ -64,7 +71,10 @@ export function createSound(page) {
     page.audioState = audio.state;
     audio.onstatechange = () => {
       page.audioState = audio.state;
-      if (audio.state === "running") granted = true;
+      if (audio.state === "running" && !granted) {
+        granted = true;
+        soundAt = performance.now();
+      }
     };
     if (audio.audioWorklet) {
       openWorklet(rate);
@@ -73,8 +83,29 @@ export function createSound(page) {
     }
   }
 
+  function rest() {
+    if (resting || !audio || audio.state !== "running") return;
+    resting = true;
+    page.audioResting = true;
+    audio.suspend().catch(() => {});
+  }
+
   function write(bytes) {
-    if (send && audio.state === "running") send(bytes);
+    if (!send || !granted || document.visibilityState === "hidden") return;
+    const now = performance.now();
+    if (bytes.some((byte) => byte !== Silence)) soundAt = now;
+    if (resting) {
+      if (soundAt !== now) return;
+      // The context takes a moment to start again: the sound waits in the
+      // queue meanwhile.
+      resting = false;
+      page.audioResting = false;
+      audio.resume().catch(() => {});
+    } else if (now - soundAt > RestAfterMs) {
+      rest();
+      return;
+    }
+    send(bytes);
   }
 
   // A gesture: the context may start now.
@@ -89,7 +120,7 @@ export function createSound(page) {
   }
 
   function shown() {
-    if (audio && granted && audio.state === "suspended") audio.resume().catch(() => {});
+    if (audio && granted && !resting && audio.state === "suspended") audio.resume().catch(() => {});
   }
 
   function wireGestures(target) {
@@ -98,5 +129,5 @@ export function createSound(page) {
     }
   }
 
-  return {open, write, resume, hidden, shown, wireGestures};
+  return {open, write, rest, resume, hidden, shown, wireGestures};
 }

@@ -37,6 +37,7 @@ const page = {
   audioPeak: 0,
   audioState: "none",
   audioOutput: "none",  // "worklet" or "script" once the sound plays
+  audioResting: false,  // suspended after a stretch of silence
   audioQueued: 0,     // samples waiting in the sound's ring buffer
   audioUnderruns: 0,  // times it ran dry while playing
   saves: 0,
@@ -370,17 +371,20 @@ function start(replayPath) {
   schedule();
 }
 
-// Ends the game that runs, to start another.
-function stop() {
+// Ends the game that runs, to start another: its last write goes through
+// the storage's queue as every write does (the stored file read back, the
+// larger high score kept), then next runs.
+function stopThen(next) {
   if (timer) clearTimeout(timer);
   timer = 0;
   letGo();
-  if (game._tavoni_stop()) syncfs(false).then(kept);
   page.running = false;
+  syncfs(true).then(() => (game._tavoni_stop() ? syncfs(false).then(kept) : null)).then(next);
 }
 
 function replayEnded() {
   page.running = false;
+  sound.rest();
   page.replayDone = true;
   page.replayStatus = game._tavoni_status();
   document.getElementById("replay-mark").hidden = true;
@@ -452,12 +456,17 @@ async function fetchReplay(text) {
 }
 
 function playReplayBytes(bytes) {
-  if (page.running) stop();
-  game.FS.writeFile(ReplayPath, bytes);
-  start(ReplayPath);
+  const play = () => {
+    game.FS.writeFile(ReplayPath, bytes);
+    start(ReplayPath);
+  };
+  if (page.running) stopThen(play);
+  else play();
 }
 
 function watchFile(file) {
+  // A tab that lost the game to another tab plays nothing.
+  if (!holdsLock) return;
   if (file.size > game._tavoni_replay_largest()) {
     message.textContent = TooLarge;
     return;

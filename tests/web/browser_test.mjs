@@ -234,6 +234,8 @@ async function desktop(browser, base) {
   await click(page, 120, 5 * 13 + 8);
   await page.waitFor(`${state}.GameState === 0 && window.tavoni.saves > ${savesBeforeQuit}`, "\"Quit\" saving and showing the title");
   assert.equal(await page.evaluate("window.tavoni.running"), true, "the game goes on after \"Quit\"");
+  // The clicks and keys started the sound; on the silent title it rests.
+  await page.waitFor("window.tavoni.audioResting && window.tavoni.audioState === 'suspended'", "the sound resting on the title");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
@@ -248,15 +250,26 @@ async function sizes(browser, base) {
     {width: 800, height: 900, ratio: 1, touch: false, picture: [675, 900], what: "twice the size would leave a third unused"},
     {width: 390, height: 844, ratio: 3, touch: true, picture: [390, 520], what: "a phone: the whole width"},
     {width: 768, height: 1024, ratio: 2, touch: true, picture: [600, 800], what: "a tablet, the buttons below: 2.5 times"},
+    // An iPhone's notch and home indicator, as env(safe-area-inset-*) gives
+    // them (stood in for here: headless Chromium has none).
+    {width: 390, height: 844, ratio: 3, touch: true, insets: [47, 0, 34, 0], picture: [390, 520], what: "a phone with a notch"},
   ];
   for (const c of cases) {
     const page = await browser.newPage();
     await page.send("Emulation.setDeviceMetricsOverride",
                     {width: c.width, height: c.height, deviceScaleFactor: c.ratio, mobile: c.touch});
     if (c.touch) await page.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
+    const [top, right, bottom, left] = c.insets || [0, 0, 0, 0];
     await page.navigate(base + "index.html");
     await started(page);
+    if (c.insets) {
+      await page.evaluate(
+        "(() => { const style = document.createElement('style');" +
+        ` style.textContent = '#probe { padding: ${top}px ${right}px ${bottom}px ${left}px !important; }';` +
+        " document.head.appendChild(style); window.dispatchEvent(new Event('resize')); return true; })()");
+    }
     const picture = await rectOf(page, "#screen");
+    assert.ok(picture.top >= top && picture.left >= left, `${c.what}: the picture clear of the top inset`);
     assert.deepEqual([picture.width, picture.height], c.picture, `${c.width} x ${c.height}: ${c.what}`);
     assert.ok(picture.left >= 0 && picture.top >= 0 && picture.right <= c.width && picture.bottom <= c.height,
               `${c.width} x ${c.height}: the picture on the screen`);
@@ -264,7 +277,8 @@ async function sizes(browser, base) {
       for (const id of ["#left", "#button-a", "#right", "#menu"]) {
         const button = await rectOf(page, id);
         assert.ok(button.width >= 44 && button.height >= 44, `${c.width} x ${c.height}: ${id} a thumb can hit`);
-        assert.ok(button.top >= picture.bottom && button.bottom <= c.height, `${c.width} x ${c.height}: ${id} below the picture`);
+        assert.ok(button.top >= picture.bottom && button.bottom <= c.height - bottom,
+                  `${c.what}: ${id} below the picture, clear of the bottom inset`);
       }
     }
     if (shots) await page.screenshot(path.join(shots, `size-${c.width}x${c.height}.png`));
@@ -298,8 +312,14 @@ async function replay(browser, base) {
                    ["Play", "Watch again", "Watch a file"], "the replay's end offers to play or watch again");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), true, "no mark after the end");
   if (shots) await page.screenshot(path.join(shots, "replay-over.png"));
+  // The sound rests once the game is silent, and starts again with the
+  // next sound.
+  await page.waitFor("window.tavoni.audioState === 'suspended' && window.tavoni.audioResting", "the sound resting at the end");
   await noticeButton(page, "Watch again");
   await page.waitFor(`window.tavoni.running && (${state} || {}).frame < 50`, "the replay from its start again");
+  await page.evaluate("window.tavoni.audioPeak = 0");
+  await page.waitFor(`(${state} || {}).LinkCount > 0`, "the first link again", 60000);
+  await page.waitFor("window.tavoni.audioState === 'running' && window.tavoni.audioPeak > 0.05", "the sound of the link again", 5000);
   assert.equal(await noticeText(page), "", "the notice gone");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the mark again");
   assert.deepEqual(page.errors, []);
@@ -468,6 +488,8 @@ async function twoTabs(browser, base) {
   assert.equal(highScoreOf(written), highScoreOf(higher), "the larger high score kept in the browser");
   assert.equal(written[0], await first.evaluate("window.tavoni.frameDelay()"), "with the new delay");
   assert.equal(await first.evaluate(`${state}.highScore`), highScoreOf(higher), "and in the game");
+  // With a high score kept, the browser is asked to keep the storage.
+  await first.waitFor("localStorage.getItem('tavoni-persist-asked') === '1'", "the storage asked to persist");
 
   // A second tab does not play; it can take over, and then the first
   // stops.

@@ -92,7 +92,7 @@ async function measure(url, setUp, variant = {}) {
     await sleep(seconds * 1000);
     const used = treeTicks(browser.child.pid) - before;
     const share = (100 * used) / ticksPerSecond / ((Date.now() - started) / 1000);
-    const note = setUp ? await page.evaluate("JSON.stringify({GameState: window.tavoni.state().GameState, frames: window.tavoni.frames, draws: window.tavoni.draws})") : "";
+    const note = setUp ? await page.evaluate("JSON.stringify({GameState: window.tavoni.state().GameState, frames: window.tavoni.frames, draws: window.tavoni.draws, audio: window.tavoni.audioState})") : "";
     return {share, note};
   } finally {
     await browser.close();
@@ -100,6 +100,15 @@ async function measure(url, setUp, variant = {}) {
 }
 
 const started = (page) => page.waitFor("window.tavoni && window.tavoni.frames > 0", "the first frame");
+
+// The title once a key (one the game does not use) has let the sound start.
+async function titleWithSound(page) {
+  await started(page);
+  const q = {code: "KeyQ", key: "q", text: "q", windowsVirtualKeyCode: 81};
+  await page.send("Input.dispatchKeyEvent", {type: "keyDown", ...q});
+  await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...q});
+  await page.waitFor("window.tavoni.audioState === 'running'", "the sound started");
+}
 
 // A run: a tap on the picture starts it (and the sound); Right now and
 // then keeps the bird turning.
@@ -121,6 +130,7 @@ const allCases = [
   ["empty page", base + "empty.html", null],
   ["empty animation-frame loop", base + "frame-loop.html", null],
   ["title", base + "index.html", started],
+  ["title after a key", base + "index.html", titleWithSound],
   ["play", base + "index.html", startRun],
   ["play without sound", base + "index.html", startRun, silent],
   ["play at 240 x 320, without sound", base + "index.html", startRun, {...silent, window: [240, 320]}],
