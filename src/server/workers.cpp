@@ -1,5 +1,6 @@
 #include "server/workers.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/prctl.h>
@@ -9,12 +10,12 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <thread>
 
 #include "app/temporary_folder.h"
 #include "server/api.h"
-#include "system/atomic_write.h"
 
 extern char** environ;
 
@@ -32,15 +33,18 @@ void Pause(int ms) {
 
 // One claimed run: played, judged, recorded. The signals that stop a
 // worker are held while the run plays, so that it is played to its end.
-void SayRun(const std::string& runFile, int64_t id) {
-  if (runFile.empty()) return;
-  const std::string text = id ? std::to_string(id) : std::string();
-  char why[256];
-  WriteFileAtomically(runFile.c_str(), text.data(), text.size(), 0600, 0, why, sizeof why);
+// The worker's run file stays open: naming a run is one write of a fixed
+// width over the last (0: none), cheap enough for every run.
+void SayRun(int runFile, int64_t id) {
+  if (runFile < 0) return;
+  char text[24];
+  std::snprintf(text, sizeof text, "%-20lld\n", static_cast<long long>(id));
+  (void)!pwrite(runFile, text, std::strlen(text), 0);
 }
 
-void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedRun& run, const std::string& folder) {
-  SayRun(settings.runFile, run.id);
+void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedRun& run, const std::string& folder,
+               int runFile) {
+  SayRun(runFile, run.id);
   const sigset_t stops = StopSignals();
   sigset_t before;
   sigprocmask(SIG_BLOCK, &stops, &before);
@@ -51,7 +55,7 @@ void VerifyOne(ScoreStore& store, const WorkerSettings& settings, const ClaimedR
     std::fprintf(stderr, "tavoni-scores: %s: run %lld was taken back before its verdict was recorded\n",
                  settings.name.c_str(), static_cast<long long>(run.id));
   }
-  SayRun(settings.runFile, 0);
+  SayRun(runFile, 0);
 }
 
 }  // namespace
@@ -92,6 +96,8 @@ int WorkerMain(const WorkerSettings& settings) {
     std::perror("tavoni-scores: worker: cannot make its folder");
     return 1;
   }
+  const int runFile =
+      settings.runFile.empty() ? -1 : open(settings.runFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
   std::unique_ptr<ScoreStore> store;
   bool toldUnavailable = false;
   while (!WorkerStopAsked && getppid() == server) {
@@ -103,7 +109,7 @@ int WorkerMain(const WorkerSettings& settings) {
         Pause(settings.idleMs);
         continue;
       }
-      VerifyOne(*store, settings, *run, folder);
+      VerifyOne(*store, settings, *run, folder, runFile);
     } catch (const StoreUnavailable& failure) {
       if (!toldUnavailable) std::fprintf(stderr, "tavoni-scores: %s: %s\n", settings.name.c_str(), failure.what());
       toldUnavailable = true;
@@ -111,6 +117,7 @@ int WorkerMain(const WorkerSettings& settings) {
       Pause(1000);
     }
   }
+  if (runFile >= 0) close(runFile);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return 0;
