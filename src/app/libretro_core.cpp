@@ -1,8 +1,8 @@
 // tavoni as a libretro core: the entry points a libretro frontend calls.
-// The frontend calls retro_run 60 times a second; each run adds a sixtieth
-// of a second to the loop's account of frontend time and runs a game frame
-// through the main loop's step whenever 2 x wait milliseconds are owed, so
-// the game keeps its own speed while the frontend pauses, fast-forwards or
+// The frontend calls retro_run 60 times a second; the runs are one of the
+// frame account's clocks, a sixtieth of a second each, and a run runs the
+// game frames the account finds due through the main loop's step, so the
+// game keeps its own speed while the frontend pauses, fast-forwards or
 // slows down by calling runs less or more often. Each run hands the
 // frontend the display memory as the picture and exactly a sixtieth of a
 // second of sound.
@@ -24,6 +24,7 @@
 #include "hosts/libretro/libretro_audio.h"
 #include "hosts/libretro/libretro_host.h"
 #include "hosts/libretro/libretro_input.h"
+#include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -38,12 +39,9 @@ constexpr unsigned PictureWidth = ScreenWidth;
 constexpr unsigned PictureHeight = ScreenHeight;
 constexpr unsigned RunsPerSecond = 60;
 constexpr unsigned SampleRate = 11025;
-// A run's frontend time in sixtieths of a millisecond: exact for 60 runs a
-// second, as a game frame's 2 x wait ms is (120 x wait).
-constexpr uint32_t RunTime = 1000;
-// More frames than a run can owe at the shortest wait (2 ms: 8 1/3), so
-// the account never runs away when the wait is 0.
-constexpr int MostFramesPerRun = 16;
+// A run's frontend time in the frame account's units.
+constexpr uint32_t RunTime = 1000 * FrameTimePerMs / RunsPerSecond;
+static_assert(RunTime * RunsPerSecond == 1000 * FrameTimePerMs, "a run's time is exact");
 
 struct CoreState {
   retro_environment_t environment = nullptr;
@@ -233,19 +231,18 @@ RETRO_API void retro_run(void) {
   if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
   ++FrontendLoop.runs;
   SetLibretroClock(static_cast<uint32_t>(static_cast<uint64_t>(FrontendLoop.runs) * 1000 / RunsPerSecond));
-  FrontendLoop.owed += RunTime;
-  int frames = 0;
+  // The account is the state's: a loaded state goes on with its time owed.
+  FrameAccount account = {FrontendLoop.owed};
+  AddFrameTime(account, RunTime, FrameTimeOf(SaveRecord.wait));
+  uint32_t frames = 0;
   bool ended = false;
-  while (Core.running && !ended && FrontendLoop.owed >= 120u * SaveRecord.wait) {
-    FrontendLoop.owed -= 120u * SaveRecord.wait;
+  // The frame delay can change in the menu, between two frames.
+  while (Core.running && !ended && TakeDueFrame(account, FrameTimeOf(SaveRecord.wait), &frames)) {
     ended = !MainLoopFrame(WithoutFrameWait);
     FrontendLoop.journalFrames = JournalFrames();
-    if (++frames == MostFramesPerRun) {
-      // What a run cannot catch up on is let go.
-      if (FrontendLoop.owed >= 120u * SaveRecord.wait) FrontendLoop.owed = 0;
-      break;
-    }
   }
+  EndFrameCall(account, FrameTimeOf(SaveRecord.wait));
+  FrontendLoop.owed = account.owed;
   SendPicture();
   SendAudio();
   if (ended) {
