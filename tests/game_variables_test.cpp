@@ -7,8 +7,10 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "app/save_state.h"
 #include "game/bird.h"
@@ -21,6 +23,11 @@
 #include "game/overlays.h"
 #include "game/random.h"
 #include "game/screens.h"
+#include "gfx/blitter.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {
@@ -167,4 +174,67 @@ TEST(GameVariables, ASaveStateHoldsEveryVariableOfTheGame) {
     const bool asArrays = array != held.end() && array->rfind(name + ".", 0) == 0;
     EXPECT_TRUE(held.count(name) == 1 || asArrays) << name << " is not in a save state";
   }
+}
+
+// Byte for byte: every variable a state holds comes back from it exactly as
+// it was saved, whatever its bytes. Each is filled with random bytes, the
+// state saved, every byte changed, the state loaded: a variable the state
+// leaves out, or holds in another's place, keeps the changed bytes.
+TEST(GameVariables, ASaveStateBringsBackEveryByteOfEveryVariable) {
+  StartFreshDevice();
+  ShowTitleScreen();
+  struct Area {
+    std::string name;
+    void* address;
+    size_t bytes;
+  };
+  std::vector<Area> areas;
+  for (const auto& [name, variable] : ListedVariables()) areas.push_back({name, variable.address, variable.bytes});
+  // What a state holds besides the game's lists, field by field where a
+  // record has padding.
+  areas.push_back({"SoundAllowance", &SoundAllowance, sizeof SoundAllowance});
+  areas.push_back({"pen.downX", &PlatformState.pen.downX, sizeof PlatformState.pen.downX});
+  areas.push_back({"pen.downY", &PlatformState.pen.downY, sizeof PlatformState.pen.downY});
+  areas.push_back({"pen.moveX", &PlatformState.pen.moveX, sizeof PlatformState.pen.moveX});
+  areas.push_back({"pen.moveY", &PlatformState.pen.moveY, sizeof PlatformState.pen.moveY});
+  areas.push_back({"pen.isDown", &PlatformState.pen.isDown, sizeof PlatformState.pen.isDown});
+  areas.push_back({"the keys down", KeyDownStates(), 256});
+  areas.push_back({"the keys' press latches", KeyLatchStates(), 256});
+  areas.push_back({"FrontendLoop.owed", &FrontendLoop.owed, sizeof FrontendLoop.owed});
+  areas.push_back({"FrontendLoop.runs", &FrontendLoop.runs, sizeof FrontendLoop.runs});
+  areas.push_back({"FrontendLoop.audioCarry", &FrontendLoop.audioCarry, sizeof FrontendLoop.audioCarry});
+  areas.push_back({"FrontendLoop.journalFrames", &FrontendLoop.journalFrames, sizeof FrontendLoop.journalFrames});
+  areas.push_back({"FrontendLoop.playingReplay", &FrontendLoop.playingReplay, sizeof FrontendLoop.playingReplay});
+  areas.push_back({"the BackBuffer", BackBuffer, BackBufferPixels * sizeof BackBuffer[0]});
+
+  std::mt19937 random(20270102);
+  std::vector<std::vector<uint8_t>> saved;
+  for (const Area& area : areas) {
+    std::vector<uint8_t> bytes(area.bytes);
+    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
+    std::memcpy(area.address, bytes.data(), area.bytes);
+    saved.push_back(bytes);
+  }
+  uint8_t record[SaveRecordBytes];
+  for (uint8_t& byte : record) byte = static_cast<uint8_t>(random());
+  DecodeSaveRecord(record, SaveRecord);
+
+  std::vector<uint8_t> state(SaveStateSize());
+  ASSERT_TRUE(WriteSaveState(state.data(), state.size()));
+  for (const Area& area : areas) {
+    uint8_t* bytes = static_cast<uint8_t*>(area.address);
+    for (size_t i = 0; i < area.bytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  }
+  uint8_t changed[SaveRecordBytes];
+  for (size_t i = 0; i < SaveRecordBytes; ++i) changed[i] = static_cast<uint8_t>(~record[i]);
+  DecodeSaveRecord(changed, SaveRecord);
+
+  ASSERT_TRUE(ReadSaveState(state.data(), state.size()));
+  for (size_t i = 0; i < areas.size(); ++i) {
+    EXPECT_EQ(std::memcmp(areas[i].address, saved[i].data(), areas[i].bytes), 0) << areas[i].name << " is not held byte for byte";
+  }
+  uint8_t loaded[SaveRecordBytes];
+  EncodeSaveRecord(SaveRecord, loaded);
+  EXPECT_EQ(std::memcmp(loaded, record, SaveRecordBytes), 0) << "the settings record";
+  StartFreshDevice();
 }

@@ -515,3 +515,43 @@ TEST_F(SdlHostKeysTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_FALSE(Down(0x51));
 }
+
+// Up and Down walk the rows and wrap at both ends, from any row: the held
+// stylus moves to the next row (the Wait row's lowering half, at 90).
+TEST_F(SdlHostKeysTest, UpAndDownWrapAtBothEndsOfTheMenu) {
+  Start(SdlViewMenu);
+  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
+  EXPECT_EQ(Pen(), (Messages{"move 100 34", "down 100 34"}));  // "Reset", held
+  const struct {
+    SDL_Scancode scancode;
+    SDL_Keycode key;
+    const char* move;
+  } walk[] = {
+      {SDL_SCANCODE_UP, SDLK_UP, "move 100 73"},        // from the first row to "Quit"
+      {SDL_SCANCODE_UP, SDLK_UP, "move 90 60"},         // the Wait row
+      {SDL_SCANCODE_UP, SDLK_UP, "move 100 47"},        // the sound switch
+      {SDL_SCANCODE_UP, SDLK_UP, "move 100 34"},        // "Reset"
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, "move 100 47"},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, "move 90 60"},
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, "move 100 73"},    // "Quit"
+      {SDL_SCANCODE_DOWN, SDLK_DOWN, "move 100 34"},    // from the last row to "Reset"
+      {SDL_SCANCODE_UP, SDLK_UP, "move 100 73"},
+  };
+  for (const auto& step : walk) {
+    Pumps(1);
+    Press(step.scancode, step.key);
+    EXPECT_EQ(Pen(), Messages{step.move}) << step.move;
+  }
+}
+
+// With the pause on focus loss switched off, the focus going touches
+// nothing; P still opens the menu.
+TEST_F(SdlHostKeysTest, WithoutThePauseOnFocusLossTheFocusGoingTouchesNothing) {
+  ShownView = SdlViewRun;
+  StartSdlHostKeys(SdlHostKeysSetup{TheView, true, false, false});
+  SdlWindowLeft();
+  EXPECT_EQ(Pen(), Messages{});
+  EXPECT_EQ(Pumps(2), (std::vector<Messages>{{}, {}}));
+  Press(SDL_SCANCODE_P, SDLK_p);
+  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
+}

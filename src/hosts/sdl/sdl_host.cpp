@@ -215,10 +215,13 @@ bool ContainsNoCase(const char* text, const char* part) {
   return false;
 }
 
-// Mesa's OpenGL drivers that draw on the processor.
+}  // namespace
+
 bool NamesSoftwareOpenGl(const char* name) {
   return ContainsNoCase(name, "llvmpipe") || ContainsNoCase(name, "softpipe") || ContainsNoCase(name, "swrast");
 }
+
+namespace {
 
 // An OpenGL renderer whose OpenGL is drawn by the processor: every frame
 // then costs a textured rectangle drawn in software on many threads, far

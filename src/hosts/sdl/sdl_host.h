@@ -21,6 +21,10 @@ enum SdlRendererChoice {
   SdlRendererGpu,
 };
 
+// Whether an OpenGL renderer's name is one of Mesa's drivers that draw on
+// the processor (llvmpipe, softpipe, swrast), in any case.
+bool NamesSoftwareOpenGl(const char* name);
+
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
   bool fullscreen;  // start in fullscreen
