@@ -168,14 +168,10 @@ TEST(HostConfig, WindowsLineEndsReadAsTheLinesWithout) {
   HostConfig crlf = DefaultHostConfig();
   EXPECT_EQ(Report(unix, &plain), "");
   EXPECT_EQ(Report(windows, &crlf), "");
-  EXPECT_EQ(crlf.scale, 3);
-  EXPECT_EQ(crlf.width, 600);
-  EXPECT_EQ(crlf.height, 700);
-  EXPECT_EQ(crlf.x, -20);
-  EXPECT_EQ(crlf.y, 40);
-  EXPECT_EQ(crlf.fullscreen, 1);
-  EXPECT_EQ(crlf.pauseOnFocusLoss, 0);
+  // The lines took: the last value of a line and the last key of a list
+  // are the ones a left-over \r would spoil.
   EXPECT_EQ(crlf.volume, 30u);
+  EXPECT_EQ(crlf.pauseOnFocusLoss, 0);
   ASSERT_EQ(crlf.bindings.count[SdlButtonRight], 2);
   EXPECT_EQ(crlf.bindings.keys[SdlButtonRight][1], SDLK_RIGHT);
   // The two files set the same, field by field.
