@@ -2,8 +2,8 @@
 // browser's IndexedDB) and fetches a replay if asked to, then starts the
 // game here and drives it from its animation frames: the page is one of the
 // frame account's clocks, so that the game runs at the desktop's speed
-// whatever the screen's refresh rate. A page has no process to end: "Quit" saves and shows the
-// title again.
+// whatever the screen's refresh rate. A page has no process to end: "Quit"
+// saves and shows the title again.
 #include <emscripten.h>
 
 #include <cstdio>
