@@ -11,6 +11,7 @@
 #include "game/screens.h"
 #include "hosts/virtual/virtual_host.h"
 #include "platform/frame_account.h"
+#include "platform/shell.h"
 #include "settings/settings.h"
 #include "test_support.h"
 
@@ -142,10 +143,11 @@ TEST(FrameAccount, TheWaitBeforeTheNextFrameIsInWholeMillisecondsRoundedUp) {
 }
 
 // The window's clock: a frame lasts its work plus 2 x wait ms from the end
-// of the present, and sleeps through all but the last of them. The virtual
-// clock advances 1 ms at every reading: over its 2 x wait ms the wait costs
-// only its own three (the timer's start, one before the sleep and one
-// after it), two when there is nothing to wait for.
+// of the present, when the frame timer starts, and sleeps through all but
+// the last of them. The virtual clock advances 1 ms at every reading: over
+// its 2 x wait ms the wait costs only its own three (the timer's start, one
+// before the sleep and one after it), two when there is nothing to wait
+// for.
 class WindowWaitTest : public DeviceTest {};
 
 TEST_F(WindowWaitTest, EachFrameWaitsTwiceTheDelayAfterItsPresent) {
@@ -153,6 +155,7 @@ TEST_F(WindowWaitTest, EachFrameWaitsTwiceTheDelayAfterItsPresent) {
   for (uint32_t wait : {0u, 1u, 2u, 3u, 15u, 16u, 30u, 200u}) {
     SaveRecord.wait = static_cast<uint8_t>(wait);
     ASSERT_TRUE(MainLoopFrame(WithFrameWait));
-    EXPECT_EQ(VirtualClock() - VirtualLastPresentTick(), wait ? 2 * wait + 1 : 2) << "wait " << wait;
+    EXPECT_GE(PlatformState.timerStart, VirtualLastPresentTick()) << "the timer starts after the present";
+    EXPECT_EQ(VirtualClock() - PlatformState.timerStart, wait ? 2 * wait + 1 : 2) << "wait " << wait;
   }
 }
