@@ -77,7 +77,9 @@ TEST(SoundCharacterTest, EveryEffectUsesTheWholeRangeWithoutOffsetOrRumble) {
   for (int id = 0; id < SoundCount; ++id) {
     SCOPED_TRACE("sound " + std::to_string(id));
     const SoundMeasure& m = all[id];
-    EXPECT_GE(m.peak, 0.85) << "loud enough through the mixer's half-level voices";
+    // The bone, which a run plays by the hundred and often several at once,
+    // peaks lower so that they add up without clipping (below).
+    EXPECT_GE(m.peak, id == SoundBonePluck ? 0.4 : 0.85) << "loud enough through the mixer's half-level voices";
     EXPECT_LE(m.peak, 1.0);
     EXPECT_LE(std::fabs(m.dcOffset), 1.0) << "offset in 8-bit steps";
     EXPECT_LT(m.lowShare, 0.5) << "half its energy below 400 Hz, lost on a small speaker";
@@ -148,6 +150,34 @@ TEST(SoundCharacterTest, TheLongEffectsFadeEarly) {
   int32_t loudest = 0;
   for (int32_t i = n - n / 3; i < n; ++i) loudest = std::max(loudest, std::abs(rush[i] - 128));
   EXPECT_LE(loudest, 1);
+}
+
+// Late in a run the field is a carpet of bones and the bird takes two or
+// three in one frame; their plucks start on the same output sample and add
+// up exactly. Two bones with any two of the frequent effects (more bones, a
+// link, points, a flyer, a ram) started together, each at the mixer's half
+// level, stay within the 8-bit range.
+TEST(SoundCharacterTest, BonesTakenTogetherDoNotClip) {
+  const int frequent[] = {SoundBonePluck, SoundLinkChirp, SoundPointsDing, SoundClick, SoundRamKnock};
+  for (int c = 0; c < 5; ++c) {
+    for (int d = c; d < 5; ++d) {
+      const int ids[] = {SoundBonePluck, SoundBonePluck, frequent[c], frequent[d]};
+      int32_t loudest = 0;
+      for (int32_t i = 0;; ++i) {
+        int32_t sum = 0;
+        bool sounding = false;
+        for (int id : ids) {
+          if (i < EffectLength[id]) {
+            sum += EffectSamples(id)[i] - 128;
+            sounding = true;
+          }
+        }
+        if (!sounding) break;
+        loudest = std::max(loudest, std::abs(sum) / 2);
+      }
+      EXPECT_LE(loudest, 127) << "two bones with sounds " << ids[2] << " and " << ids[3];
+    }
+  }
 }
 
 // The chain's stings ring instead of piercing: at most half of their
