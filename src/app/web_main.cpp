@@ -6,12 +6,14 @@
 // refresh rate. A page has no process to end: "Quit" saves and shows the
 // title again.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "app/frame_account.h"
+#include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
@@ -95,16 +97,22 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   } else {
     options.settingsPath = settingsPath;
   }
+  // The first visit of all: no settings have been kept in the browser yet.
+  const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);
   if (status) return status;
   SelectDisplayKind(options.display);
-  StartWebHost();
+  // A replay is watched: the keys touch nothing of it. The page has no
+  // focus rule of its own here.
+  StartWebHost(InputSetup{GameInputView, !Game.replay, false, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
   StartMainLoop();
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
+  // Kept at once, so that the controls card shows on the first visit only.
+  if (firstVisit) SaveIfChanged(true);
   // The first animation frame draws the first game frame.
   StartFrameAccount(Game.account, FrameMs());
   return 0;
@@ -141,6 +149,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_status() {
 // The menu's frame delay ("--Wait++"), as the settings hold it.
 EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
   return SaveRecord.wait;
+}
+
+// The menu's sound switch, as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_sound_on() {
+  return SaveRecord.soundOn;
 }
 
 // The game's state as the headless runner reports it, as JSON; after a
