@@ -338,6 +338,7 @@ struct Script {
   bool card;  // the controls card shown at the start
   std::vector<Step> steps;
   std::vector<std::string> pumps;  // what the game sees after each pump
+  bool live = true;                // false: a replay plays
 };
 
 std::vector<std::string> Play(const Translation& host, const Script& script) {
@@ -347,7 +348,7 @@ std::vector<std::string> Play(const Translation& host, const Script& script) {
   CardShown = false;
   VolumeAsked = -1;
   SetAudioVolume(100);
-  StartInput(InputSetup{TheView, true, true, script.card}, InputRequests{ShowCard, SetVolume}, RecordCode);
+  StartInput(InputSetup{TheView, script.live, true, script.card}, InputRequests{ShowCard, SetVolume}, RecordCode);
   host.start();
   std::vector<std::string> seen;
   for (const Step& step : script.steps) {
@@ -529,9 +530,86 @@ TEST_F(InputHostsTest, TheCardGoesWithAnyKeyButtonOrTouchAndThatPressDoesNothing
        InputViewTitle, false, true,
        {Down(120, 160), PumpStep, Up(120, 160), PumpStep, Down(120, 160), PumpStep},
        {Free, Free, Pen(true, 120, 160, 120, 160)}},
-      {"a key puts it away; F1 on the title brings it back, not during a run",
+      {"a key puts it away; F1 on the title brings it back",
        InputViewTitle, true, true,
        {Key("Z"), PumpStep, KeyUp("Z"), Key("F1"), KeyUp("F1"), PumpStep, Key("A"), KeyUp("A"), PumpStep},
        {Free, Free + " 70* card", Free}},
+      {"F1 shows no card during a run", InputViewRun, true, false, Tap("F1") + PumpStep, {Free + " 70*"}},
   });
 }
+
+TEST_F(InputHostsTest, WhileAReplayPlaysTheHostsOwnKeysTouchNothing) {
+  PlayEverywhere({
+      {"P, M and F1 are keys like any other", InputViewRun, true, false,
+       Tap("P") + Tap("M") + Tap("F1") + PumpStep + PumpStep, {Free + " 4D* 50* 70*", Free}, false},
+      {"in the menu the arrows and the pad hold no stylus", InputViewMenu, false, false,
+       TapPad(InputPadDown) + PumpStep, {Free + " 4B*"}, false},
+  });
+}
+
+// The window pauses a run when it loses the focus, as a tap on the menu
+// icon would: during a run only, never in a replay, and not when the
+// configuration says no.
+TEST_F(InputHostsTest, LosingTheFocusDuringARunOpensTheMenuAndLetsGoOfEverything) {
+  const struct {
+    InputView view;
+    bool live;
+    bool pauseOnFocusLoss;
+    bool pauses;
+  } cases[] = {
+      {InputViewRun, true, true, true},       {InputViewTitle, true, true, false},
+      {InputViewGameOver, true, true, false}, {InputViewMenu, true, true, false},
+      {InputViewRun, false, true, false},     {InputViewRun, true, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "view " << static_cast<int>(c.view) << " live " << c.live << " rule "
+                                    << c.pauseOnFocusLoss);
+    StartFreshDevice();
+    ShownView = c.view;
+    StartInput(InputSetup{TheView, c.live, c.pauseOnFocusLoss, false}, InputRequests{nullptr, nullptr}, RecordCode);
+    SdlStart();
+    // Keys the menu leaves to the game.
+    SdlKey("A", true);
+    SdlStick(-20000, 0);
+    SdlPump();
+    ASSERT_EQ(Observe(), Free + " 41 4A");
+    InputFocusLost();
+    SdlPump();
+    EXPECT_EQ(Observe(), c.pauses ? Pen(true, IconX, IconY, IconX, IconY) : Free);
+  }
+}
+
+#ifdef TAVONI_TEST_LIBRETRO
+// A save state replaces the key state and the pen under the input: the
+// core's pad and pointer are what count afterwards.
+TEST_F(InputHostsTest, AStateLoadedUnderTheCoresInputIsBroughtBackToWhatThePadAndPointerHold) {
+  StartInput(InputSetup{TheView, true, true, false}, InputRequests{nullptr, nullptr}, RecordCode);
+  ShownView = InputViewRun;
+  LibretroStart();
+  LibretroPad(InputPadRight, true);
+  WebPump();
+  ASSERT_EQ(Observe(), Free + " 4C");
+  // The state had Left down, Right up and the pen held where no pointer is.
+  KeyDownStates()['J'] = 1;
+  KeyDownStates()['L'] = 0;
+  PlatformState.pen = PenState{30, 40, 50, 60, 1};
+  InputStateReplaced();
+  WebPump();
+  EXPECT_EQ(Observe(), Pen(false, 30, 40, 50, 60, "4C")) << "Left let go, Right held again, the pen lifted";
+  // A pointer held across a load that put the pen up touches anew where it
+  // is; one held across a load that kept the pen down goes on holding it.
+  LibretroPad(InputPadRight, false);
+  LibretroPointer(Act::Down, 100, 200);
+  WebPump();
+  ASSERT_EQ(Observe(), Pen(true, 100, 200, 100, 200));
+  PlatformState.pen.isDown = 0;
+  InputStateReplaced();
+  LibretroPointer(Act::Move, 110, 210);
+  WebPump();
+  EXPECT_EQ(Observe(), Pen(true, 110, 210, 110, 210));
+  InputStateReplaced();
+  LibretroPointer(Act::Move, 120, 220);
+  WebPump();
+  EXPECT_EQ(Observe(), Pen(true, 110, 210, 120, 220));
+}
+#endif

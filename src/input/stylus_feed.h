@@ -61,6 +61,6 @@ void ReleaseStylus();
 // Forgets everything (no messages).
 void ResetStylusFeed();
 // The window's pen was replaced (a save state loaded): nothing waits, a
-// pen down that no source holds is lifted, and a source that holds a pen
-// the window no longer has must press again.
+// pen down that no source holds is lifted, and a source still pressing
+// where the window's pen is up touches anew at its next report.
 void ResyncStylusFeed();

@@ -193,9 +193,10 @@ async function desktop(browser, base) {
   assert.equal(await page.evaluate("window.tavoni.volume"), 100, "= raising it again");
   // F1 on the title shows the card, and the browser's own F1 does nothing.
   await page.evaluate("window.addEventListener('keydown', (e) => { window.keyPrevented = e.defaultPrevented; }); true");
-  await step("F1");
-  assert.equal(await page.evaluate("window.tavoni.cardShown"), true, "F1 showing the card");
+  await press(page, "F1");
   assert.equal(await page.evaluate("window.keyPrevented"), true, "F1's browser default prevented");
+  await frames(page, 2);
+  assert.equal(await page.evaluate("window.tavoni.cardShown"), true, "F1 showing the card");
   await step("KeyQ");
   assert.equal(await page.evaluate("window.tavoni.cardShown"), false);
 
