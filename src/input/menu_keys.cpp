@@ -238,15 +238,3 @@ void MenuKeysFocusLost() {
   if (!Keys.setup.live || !Keys.setup.pauseOnFocusLoss) return;
   if (View() == InputViewRun) Pause(false);
 }
-
-bool IsControlsCardShown() {
-  return Keys.card != 0;
-}
-
-void ShowControlsCardNow() {
-  SetCard(true);
-}
-
-void HideControlsCardNow() {
-  SetCard(false);
-}

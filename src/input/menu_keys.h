@@ -40,9 +40,5 @@ bool MenuKeysTakePointer();
 // The window or page lost the focus or was hidden.
 void MenuKeysFocusLost();
 
-bool IsControlsCardShown();
-void ShowControlsCardNow();
-void HideControlsCardNow();
-
 // The volume steps of the - and = keys.
 constexpr uint32_t VolumeStep = 10;

@@ -127,10 +127,6 @@ void SetControlsCardShown(bool shown) {
   Compose();
 }
 
-bool IsControlsCardDrawn() {
-  return Overlay.card != 0;
-}
-
 void ShowVolumeNote(uint32_t volume, uint32_t now) {
   Overlay.volumeShown = 1;
   Overlay.volume = volume;

@@ -15,7 +15,6 @@ void SetSdlTextPainter(SdlTextPainter painter);
 
 // The card over the picture, as the input's keys ask for it.
 void SetControlsCardShown(bool shown);
-bool IsControlsCardDrawn();
 
 // Shows "Volume N" for a second from now (milliseconds of the host's clock).
 void ShowVolumeNote(uint32_t volume, uint32_t now);

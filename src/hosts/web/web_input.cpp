@@ -33,13 +33,14 @@ int32_t StickValue(double value) {
   return static_cast<int32_t>(clamped * 32767);
 }
 
-}  // namespace
-
+// The id a key is known by in the input model: its code's FNV-1a hash.
 uint32_t WebKeyId(const char* code) {
   uint32_t hash = 2166136261u;
   for (const char* c = code; *c; ++c) hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
   return hash;
 }
+
+}  // namespace
 
 extern "C" {
 

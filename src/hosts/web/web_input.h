@@ -37,6 +37,3 @@ enum WebPadButton : int {
   WebPadLeft = 1 << 7,
   WebPadRight = 1 << 8,
 };
-
-// The id a key is known by in the input model: its code's FNV-1a hash.
-uint32_t WebKeyId(const char* code);
