@@ -102,8 +102,8 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   const int status = BeginSession(options);
   if (status) return status;
   SelectDisplayKind(options.display);
-  // A replay is watched: the keys touch nothing of it. The page has no
-  // focus rule of its own here.
+  // A replay is watched: the keys touch nothing of it. The controls card
+  // greets the first visit.
   StartWebHost(InputSetup{GameInputView, !Game.replay, false, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
