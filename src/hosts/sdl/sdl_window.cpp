@@ -79,7 +79,7 @@ void KeepSdlMinimumSize() {
 }
 
 void SdlCloseDisplay() {
-  RememberWindow(Sdl.window, Sdl.options.configPath);
+  RememberWindow(Sdl.window, Sdl.options.config, Sdl.options.configPath);
   CloseOverlay();
   CloseSdlGamepads();
   ResetInput();
