@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Checks that includes point down only between the layers of src/:
 #   app -> core (game, gfx, sound, settings) -> platform -> system,
-#   hosts -> platform and system,
+#   hosts -> input -> platform and system,
 # and, inside the core, that graphics, sound and settings do not reach up
 # into the game. Every include of a header of ours counts, in quotes or in
 # angle brackets, with or without spaces around the #; an include by a
@@ -25,8 +25,9 @@ allowed() {
     gfx) echo "platform system" ;;
     sound) echo "settings platform system" ;;
     game) echo "gfx sound settings platform system" ;;
-    hosts/*) echo "platform system" ;;
-    app) echo "game gfx sound settings platform system hosts/sdl hosts/virtual hosts/libretro hosts/web" ;;
+    input) echo "platform system" ;;
+    hosts/*) echo "input platform system" ;;
+    app) echo "game gfx sound settings input platform system hosts/sdl hosts/virtual hosts/libretro hosts/web" ;;
     *) echo "" ;;
   esac
 }
@@ -69,7 +70,7 @@ while IFS= read -r file; do
 done < <(find . \( -name '*.h' -o -name '*.cpp' \) | sed 's|^\./||' | sort)
 
 if [ "$bad" -ne 0 ]; then
-  echo "Includes must point down: app -> core -> platform -> system, hosts -> platform and system." >&2
+  echo "Includes must point down: app -> core -> platform -> system, hosts -> input -> platform and system." >&2
   exit 1
 fi
 echo "Every include points down."

@@ -54,14 +54,14 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
   EXPECT_EQ(config.fullscreen, 1);
   EXPECT_EQ(config.pauseOnFocusLoss, 0);
   EXPECT_EQ(config.volume, 0u);
-  ASSERT_EQ(config.bindings.count[SdlButtonRight], 2);
-  EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_d);
-  EXPECT_EQ(config.bindings.keys[SdlButtonRight][1], SDLK_RIGHT);
-  ASSERT_EQ(config.bindings.count[SdlButtonA], 1);
-  EXPECT_EQ(config.bindings.keys[SdlButtonA][0], SDLK_SPACE);
+  ASSERT_EQ(config.bindings.count[InputButtonRight], 2);
+  EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_d);
+  EXPECT_EQ(config.bindings.keys[InputButtonRight][1], SDLK_RIGHT);
+  ASSERT_EQ(config.bindings.count[InputButtonA], 1);
+  EXPECT_EQ(config.bindings.keys[InputButtonA][0], SDLK_SPACE);
   // Buttons the file does not name keep their keys.
-  EXPECT_EQ(config.bindings.keys[SdlButtonLeft][0], SDLK_LEFT);
-  EXPECT_EQ(config.bindings.keys[SdlButtonB][0], SDLK_x);
+  EXPECT_EQ(config.bindings.keys[InputButtonLeft][0], SDLK_LEFT);
+  EXPECT_EQ(config.bindings.keys[InputButtonB][0], SDLK_x);
 }
 
 TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
@@ -94,8 +94,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
     EXPECT_EQ(config.scale, 2) << c.line;
     EXPECT_EQ(config.width, 0) << c.line;
     EXPECT_EQ(config.fullscreen, 0) << c.line;
-    EXPECT_EQ(config.bindings.count[SdlButtonRight], 1) << c.line;
-    EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_RIGHT) << c.line;
+    EXPECT_EQ(config.bindings.count[InputButtonRight], 1) << c.line;
+    EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.line;
   }
 }
 

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <string>
 
+#include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/save_state.h"
 #include "app/session_runner.h"
@@ -24,6 +25,7 @@
 #include "hosts/libretro/libretro_audio.h"
 #include "hosts/libretro/libretro_host.h"
 #include "hosts/libretro/libretro_input.h"
+#include "input/host_input.h"
 #include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
@@ -69,11 +71,6 @@ void Log(retro_log_level level, const char* format, ...) {
   else ReportFailure("%s", text);
 }
 
-PadKeyCodes CurrentKeyCodes() {
-  return PadKeyCodes{SaveRecord.keyLeft, SaveRecord.keyRight, SaveRecord.keyA,
-                     SaveRecord.keyB,    SaveRecord.keyC,     SaveRecord.keyD};
-}
-
 // The settings file lives in the frontend's save folder; without one, where
 // the desktop game keeps it.
 void PlaceSettingsFile() {
@@ -98,6 +95,10 @@ bool StartGame(const char* replayPath) {
   } else {
     PlaceSettingsFile();
   }
+  // A replay is watched: the pad touches nothing of it. The core has no
+  // card to show and no volume of its own.
+  StartInput(InputSetup{GameInputView, !Core.replay, false, false}, InputRequests{nullptr, nullptr},
+             SettingsButtonCode);
   int status = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &status)) {
     if (Core.replay) EndSession(status ? status : 1);
@@ -228,7 +229,7 @@ RETRO_API void retro_reset(void) {
 
 RETRO_API void retro_run(void) {
   if (Core.inputPoll) Core.inputPoll();
-  if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
+  if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState);
   ++FrontendLoop.runs;
   SetLibretroClock(static_cast<uint32_t>(static_cast<uint64_t>(FrontendLoop.runs) * 1000 / RunsPerSecond));
   // The account is the state's: a loaded state goes on with its time owed.
@@ -266,9 +267,9 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   if (!Core.running) return false;
   if (!ReadSaveState(static_cast<const uint8_t*>(data), size, AcceptState)) return false;
   PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
-  // The input takes the restored keys and pen as delivered, and the picture
-  // of the loaded state shows at once.
-  ResyncLibretroInput();
+  // The key state and the pen are brought back to what the pad and the
+  // pointer hold now, and the picture of the loaded state shows at once.
+  if (!Core.replay) InputStateReplaced();
   PresentFrame();
   return true;
 }

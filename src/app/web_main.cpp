@@ -5,11 +5,13 @@
 // whatever the screen's refresh rate. A page has no process to end: "Quit"
 // saves and shows the title again.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
@@ -109,16 +111,22 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   } else {
     options.settingsPath = settingsPath;
   }
+  // The first visit of all: no settings have been kept in the browser yet.
+  const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);
   if (status) return status;
   SelectDisplayKind(options.display);
-  StartWebHost();
+  // A replay is watched: the keys touch nothing of it. The controls card
+  // greets the first visit.
+  StartWebHost(InputSetup{GameInputView, !Game.replay, false, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
   StartMainLoop();
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
+  // Kept at once, so that the controls card shows on the first visit only.
+  if (firstVisit) SaveIfChanged(true);
   // The first animation frame draws the first game frame.
   OweOneFrame(Game.account, FrameTime());
   return 0;
@@ -156,6 +164,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_status() {
 // The menu's frame delay ("--Wait++"), as the settings hold it.
 EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
   return SaveRecord.wait;
+}
+
+// The menu's sound switch, as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_sound_on() {
+  return SaveRecord.soundOn;
 }
 
 // The game's state as the headless runner reports it, as JSON; after a

@@ -115,6 +115,7 @@ TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
   // Every control is named.
   const std::pair<unsigned, unsigned> controls[] = {
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_LEFT}, {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_RIGHT},
+      {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_UP},   {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_DOWN},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_B},    {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_A},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_Y},    {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_X},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_START}, {RETRO_DEVICE_ANALOG, RETRO_DEVICE_ID_ANALOG_X},
@@ -240,6 +241,49 @@ TEST(LibretroCore, QuitAsksTheFrontendToCloseAndWritesTheSettingsToTheSaveFolder
   frontend.RunFor(3);
   EXPECT_EQ(frontend.runsWithPicture, pictures);
   EXPECT_EQ(frontend.audioFramesPerRun.back(), OwedInRun(frontend.audioFramesPerRun.size()));
+}
+
+// The menu by pad, as the window's keys work it: Start opens it, the
+// D-pad puts the stylus on an entry and moves it, a face button lifts it
+// and the entry acts; Up from no entry wraps to "Quit".
+TEST(LibretroCore, ThePadWorksTheMenu) {
+  TestFolder folder;
+  const std::string file = folder.path + "/tavoni.sav";
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(10);
+  // Each press held for three runs and let go for three, so that every
+  // touch it makes is seen by a game frame.
+  const auto press = [&frontend](unsigned id) {
+    frontend.RunFor(3, Pad(id));
+    frontend.RunFor(3);
+  };
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  ASSERT_EQ(frontend.GameState(), MenuState);
+  // Down three times: "--Wait++"; Right: its raising half; B: one longer.
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_RIGHT);
+  press(RETRO_DEVICE_ID_JOYPAD_B);
+  EXPECT_EQ(frontend.GameState(), MenuState) << "the menu's pad buttons started nothing";
+  // X, another face button, taps the same place again: two longer.
+  press(RETRO_DEVICE_ID_JOYPAD_X);
+  // Start closes the menu and opens it again; Up then wraps to "Quit".
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  EXPECT_EQ(frontend.GameState(), TitleState);
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  ASSERT_EQ(frontend.GameState(), MenuState);
+  press(RETRO_DEVICE_ID_JOYPAD_UP);
+  press(RETRO_DEVICE_ID_JOYPAD_A);
+  for (int i = 0; i < 10 && !frontend.shutdownRequested; ++i) frontend.Run();
+  EXPECT_TRUE(frontend.shutdownRequested) << "\"Quit\" chosen by the pad";
+  const std::vector<uint8_t> saved = ReadFile(file);
+  ASSERT_EQ(saved.size(), 44u);
+  std::vector<uint8_t> expected = SettingsFile(0xC1, 0xC2);
+  expected[0] = 21;  // the wait, and the checksum with it
+  expected[4] = 21;
+  EXPECT_EQ(saved, expected);
 }
 
 TEST(LibretroCore, ResetShowsTheTitleScreen) {
