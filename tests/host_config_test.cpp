@@ -175,8 +175,8 @@ TEST(HostConfig, WindowsLineEndsReadAsTheLinesWithout) {
   // are the ones a left-over \r would spoil.
   EXPECT_EQ(crlf.volume, 30u);
   EXPECT_EQ(crlf.pauseOnFocusLoss, 0);
-  ASSERT_EQ(crlf.bindings.count[SdlButtonRight], 2);
-  EXPECT_EQ(crlf.bindings.keys[SdlButtonRight][1], SDLK_RIGHT);
+  ASSERT_EQ(crlf.bindings.count[InputButtonRight], 2);
+  EXPECT_EQ(crlf.bindings.keys[InputButtonRight][1], SDLK_RIGHT);
   // The two files set the same, field by field.
   EXPECT_EQ(plain.scale, crlf.scale);
   EXPECT_EQ(plain.width, crlf.width);
@@ -225,8 +225,8 @@ TEST(HostConfig, TheFilesPauseSwitchIsTheOneTheHostsKeysGet) {
     options.configPath = path;
     options.settingsPath = folder + "/tavoni.sav";
     const SdlHostOptions host = DesktopHostOptions(options);
-    EXPECT_EQ(host.keys.pauseOnFocusLoss, c.pauses) << c.text;
-    EXPECT_TRUE(host.keys.live) << c.text;
+    EXPECT_EQ(host.input.pauseOnFocusLoss, c.pauses) << c.text;
+    EXPECT_TRUE(host.input.live) << c.text;
   }
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
