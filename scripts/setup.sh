@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev                        # window, input, audio queue
   libmikmod-dev                      # sound effect mixing
   libpng-dev                         # writing sheet and frame PNGs
+  zlib1g-dev                         # the CRC-32 of the libretro core's save states
   libgtest-dev libgmock-dev          # unit tests
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds

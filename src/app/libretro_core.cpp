@@ -36,7 +36,6 @@ namespace {
 
 constexpr unsigned PictureWidth = ScreenWidth;
 constexpr unsigned PictureHeight = ScreenHeight;
-constexpr unsigned RunsPerSecond = 60;
 constexpr unsigned SampleRate = 11025;
 // A run's frontend time in sixtieths of a millisecond: exact for 60 runs a
 // second, as a game frame's 2 x wait ms is (120 x wait).
@@ -126,8 +125,11 @@ void EndGame() {
 }
 
 void SendAudio() {
-  FrontendLoop.audioCarry += SampleRate;
-  const uint32_t samples = FrontendLoop.audioCarry / RunsPerSecond;
+  // The carry is below a sample (a loaded state is held to that too), so
+  // a run never sends more than its share and the buffer holds it.
+  FrontendLoop.audioCarry = FrontendLoop.audioCarry % RunsPerSecond + SampleRate;
+  uint32_t samples = FrontendLoop.audioCarry / RunsPerSecond;
+  if (samples > LibretroAudioCapacity) samples = LibretroAudioCapacity;
   FrontendLoop.audioCarry %= RunsPerSecond;
   uint32_t frames = 0;
   if (Core.running) {
@@ -267,7 +269,12 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
   if (!Core.running) return false;
-  if (!ReadSaveState(static_cast<const uint8_t*>(data), size, AcceptState)) return false;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  if (const char* problem = SaveStateProblem(bytes, size)) {
+    Log(RETRO_LOG_WARN, "the state was not loaded: it is not one of this game (%s)", problem);
+    return false;
+  }
+  if (!ReadSaveState(bytes, size, AcceptState)) return false;
   PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
   // The input takes the restored keys and pen as delivered, and the picture
   // of the loaded state shows at once.

@@ -33,6 +33,10 @@ const AudioSinkInterface* CurrentAudioSink();
 // it in several pieces.
 constexpr uint32_t AudioMixPiece = 4096;
 
+// How many bytes the driver has mixed since the process started (it wraps
+// round): whether the library has mixed since some moment.
+uint32_t AudioBytesMixed();
+
 // The player's volume, 0 (silent) to 100 (as mixed, the default); larger
 // values count as 100. Applied to every byte the driver hands on.
 void SetAudioVolume(uint32_t percent);
