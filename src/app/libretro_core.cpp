@@ -4,8 +4,11 @@
 // through the main loop's step whenever 2 x wait milliseconds are owed, so
 // the game keeps its own speed while the frontend pauses, fast-forwards or
 // slows down by calling runs less or more often. Each run hands the
-// frontend the display memory as the picture and exactly a sixtieth of a
-// second of sound.
+// frontend a copy of the display memory as the picture (or, where the
+// frontend allows, word that it is the last one again) and exactly a
+// sixtieth of a second of sound. The settings record is offered as the
+// frontend's save memory, so that the frontend keeps it on its own
+// schedule.
 #include <libretro.h>
 
 #include <cstdarg>
@@ -51,6 +54,8 @@ struct CoreState {
   retro_input_poll_t inputPoll = nullptr;
   retro_input_state_t inputState = nullptr;
   retro_log_printf_t log = nullptr;
+  bool canDupe = false;   // the frontend takes a repeated picture as null
+  bool sentPicture = false;
   bool loaded = false;   // a game is loaded (with or without content)
   bool running = false;  // its main loop has not ended
   bool replay = false;   // the content is a replay, played by the journal
@@ -59,6 +64,14 @@ struct CoreState {
 
 CoreState Core;
 int16_t AudioFrames[2 * LibretroAudioCapacity];
+// The picture handed over: the display memory as the run left it, so that
+// a state loaded after the run (run-ahead) does not change it.
+uint16_t Picture[PictureWidth * PictureHeight];
+// The frontend's save memory: the settings record's 44 bytes, and what the
+// core last put there (other bytes there are the frontend's, loaded from
+// its save file).
+uint8_t SaveRam[SaveRecordBytes];
+uint8_t SaveRamOffered[SaveRecordBytes];
 
 void Log(retro_log_level level, const char* format, ...) {
   char text[512];
@@ -68,6 +81,35 @@ void Log(retro_log_level level, const char* format, ...) {
   va_end(arguments);
   if (Core.log) Core.log(level, "%s\n", text);
   else ReportFailure("%s", text);
+}
+
+// Reports of the program (a replay that will not load) go to the
+// frontend's log as well as the terminal.
+void LogFailure(const char* why) {
+  if (Core.log) Core.log(RETRO_LOG_ERROR, "tavoni: %s\n", why);
+}
+
+// The settings record as the save memory holds it, checksum and all.
+void OfferSaveRam() {
+  SaveRecordLayout record = SaveRecord;
+  record.checksum = SaveRecordChecksum(record);
+  EncodeSaveRecord(record, SaveRam);
+  std::memcpy(SaveRamOffered, SaveRam, sizeof SaveRam);
+}
+
+// The frontend has written its save file into the save memory: a record
+// the game wrote becomes the settings, the larger high score kept; other
+// bytes are put back as the settings are.
+void TakeFrontendSaveRam() {
+  if (std::memcmp(SaveRam, SaveRamOffered, sizeof SaveRam) == 0) return;
+  if (SaveRecordImageValid(SaveRam)) {
+    const int16_t highScore = SaveRecord.highScore;
+    DecodeSaveRecord(SaveRam, SaveRecord);
+    if (highScore > SaveRecord.highScore) SaveRecord.highScore = highScore;
+  } else {
+    Log(RETRO_LOG_WARN, "the frontend's save memory holds no settings of this game; they are kept as they were");
+  }
+  OfferSaveRam();
 }
 
 PadKeyCodes CurrentKeyCodes() {
@@ -107,6 +149,8 @@ bool StartGame(const char* replayPath) {
   StartMainLoop();
   Core.loaded = true;
   Core.running = true;
+  Core.sentPicture = false;
+  OfferSaveRam();
   return true;
 }
 
@@ -146,13 +190,19 @@ void SendAudio() {
 void SendPicture() {
   if (!Core.video) return;
   const DisplayMemoryView display = CurrentDisplayMemory();
-  if (Core.running && display.base) {
-    // 16-bit colour display memory is the BackBuffer's RGB565 rows, 480
-    // bytes apart.
-    Core.video(display.base, PictureWidth, PictureHeight, PictureWidth * 2);
-  } else {
+  if (!Core.running || !display.base) {
     Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
+    return;
   }
+  // 16-bit colour display memory is the BackBuffer's RGB565 rows, 480
+  // bytes apart.
+  if (Core.canDupe && Core.sentPicture && std::memcmp(Picture, display.base, sizeof Picture) == 0) {
+    Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
+    return;
+  }
+  std::memcpy(Picture, display.base, sizeof Picture);
+  Core.sentPicture = true;
+  Core.video(Picture, PictureWidth, PictureHeight, PictureWidth * 2);
 }
 
 // A state fits the session when both play a replay or neither does; a
@@ -176,6 +226,7 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
   retro_log_callback logging = {};
   if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) Core.log = logging.log;
+  SetFailureListener(Core.log ? LogFailure : nullptr);
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { Core.video = video; }
@@ -232,6 +283,7 @@ RETRO_API void retro_reset(void) {
 
 RETRO_API void retro_run(void) {
   if (Core.inputPoll) Core.inputPoll();
+  if (Core.running && !Core.replay) TakeFrontendSaveRam();
   if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
   ++FrontendLoop.runs;
   SetLibretroClock(static_cast<uint32_t>(static_cast<uint64_t>(FrontendLoop.runs) * 1000 / RunsPerSecond));
@@ -250,6 +302,7 @@ RETRO_API void retro_run(void) {
   }
   SendPicture();
   SendAudio();
+  if (Core.running && !Core.replay) OfferSaveRam();
   if (ended) {
     // "Quit" in the menu, or the end of the replay: the game ends as on the
     // desktop, and the frontend is asked to close the core.
@@ -280,6 +333,7 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
   // of the loaded state shows at once.
   ResyncLibretroInput();
   PresentFrame();
+  if (!Core.replay) OfferSaveRam();
   return true;
 }
 
@@ -295,6 +349,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   Core.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(LibretroInputDescriptors));
+  bool canDupe = false;
+  Core.canDupe = Core.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &canDupe) && canDupe;
   const char* replay = game && game->path && game->path[0] ? game->path : nullptr;
   if (!StartGame(replay)) {
     Log(RETRO_LOG_ERROR, "the game could not start%s%s", replay ? " the replay " : "", replay ? replay : "");
@@ -316,12 +372,14 @@ RETRO_API unsigned retro_get_region(void) {
   return RETRO_REGION_NTSC;
 }
 
-RETRO_API void* retro_get_memory_data(unsigned) {
-  return nullptr;
+// The settings record, while the game (not a replay) is loaded; after
+// "Quit" it holds the record as the game ended.
+RETRO_API void* retro_get_memory_data(unsigned id) {
+  return id == RETRO_MEMORY_SAVE_RAM && Core.loaded && !Core.replay ? SaveRam : nullptr;
 }
 
-RETRO_API size_t retro_get_memory_size(unsigned) {
-  return 0;
+RETRO_API size_t retro_get_memory_size(unsigned id) {
+  return id == RETRO_MEMORY_SAVE_RAM && Core.loaded && !Core.replay ? sizeof SaveRam : 0;
 }
 
 }  // extern "C"

@@ -13,6 +13,15 @@ namespace {
 // that is loaded through this.
 TestFrontend* Active = nullptr;
 
+void Log(retro_log_level, const char* format, ...) {
+  char line[2048];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(line, sizeof line, format, arguments);
+  va_end(arguments);
+  Active->log.emplace_back(line);
+}
+
 bool Environment(unsigned command, void* data) {
   TestFrontend& f = *Active;
   switch (command) {
@@ -38,6 +47,12 @@ bool Environment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_SHUTDOWN:
       f.shutdownRequested = true;
       return true;
+    case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
+      static_cast<retro_log_callback*>(data)->log = Log;
+      return true;
+    case RETRO_ENVIRONMENT_GET_CAN_DUPE:
+      *static_cast<bool*>(data) = f.canDupe;
+      return true;
     default:
       return false;
   }
@@ -48,8 +63,12 @@ void Video(const void* data, unsigned width, unsigned height, size_t pitch) {
   f.width = width;
   f.height = height;
   f.pitch = pitch;
-  if (!data) return;  // the last picture again
+  if (!data) {  // the last picture again
+    ++f.duplicates;
+    return;
+  }
   ++f.runsWithPicture;
+  f.pictureData = data;
   f.picture.resize(static_cast<size_t>(width) * height);
   for (unsigned y = 0; y < height; ++y) {
     std::memcpy(&f.picture[static_cast<size_t>(y) * width], static_cast<const uint8_t*>(data) + y * pitch, width * 2);
@@ -125,6 +144,8 @@ TestFrontend::TestFrontend(const std::string& folder, const char* corePath) : sa
   Resolve(library, "retro_serialize", serialize);
   Resolve(library, "retro_unserialize", unserialize);
   Resolve(library, "retro_api_version", apiVersion);
+  Resolve(library, "retro_get_memory_data", memoryData);
+  Resolve(library, "retro_get_memory_size", memorySize);
   Active = this;
   // The order frontends use: the environment first, then init.
   setEnvironment(Environment);
@@ -177,6 +198,18 @@ std::vector<uint8_t> TestFrontend::Serialize() {
 
 bool TestFrontend::Unserialize(const std::vector<uint8_t>& state) {
   return unserialize(state.data(), state.size());
+}
+
+std::vector<uint8_t> TestFrontend::SaveRam() {
+  const auto* data = static_cast<const uint8_t*>(memoryData(RETRO_MEMORY_SAVE_RAM));
+  const size_t size = memorySize(RETRO_MEMORY_SAVE_RAM);
+  return data ? std::vector<uint8_t>(data, data + size) : std::vector<uint8_t>();
+}
+
+void TestFrontend::LoadSaveRam(const std::vector<uint8_t>& bytes) {
+  auto* data = static_cast<uint8_t*>(memoryData(RETRO_MEMORY_SAVE_RAM));
+  if (!data || memorySize(RETRO_MEMORY_SAVE_RAM) != bytes.size()) throw std::runtime_error("no save memory of that size");
+  std::memcpy(data, bytes.data(), bytes.size());
 }
 
 uint8_t TestFrontend::GameState() {

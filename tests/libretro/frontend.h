@@ -49,6 +49,9 @@ struct TestFrontend {
   void* library = nullptr;
   // What the core said and sent.
   bool supportsNoGame = false;
+  bool canDupe = false;  // what GET_CAN_DUPE answers
+  size_t duplicates = 0;  // runs that sent the last picture again (null)
+  std::vector<std::string> log;  // what the core wrote to the log interface
   bool shutdownRequested = false;
   int pixelFormat = -1;
   std::vector<retro_input_descriptor> descriptors;
@@ -57,6 +60,7 @@ struct TestFrontend {
   unsigned height = 0;
   size_t pitch = 0;
   std::vector<uint16_t> picture;  // 240 x 320 RGB565 of the last run that sent one
+  const void* pictureData = nullptr;  // where the core said that picture is
   size_t runsWithPicture = 0;
   std::vector<size_t> audioFramesPerRun;
   std::vector<int16_t> audio;  // all the stereo frames sent
@@ -82,6 +86,13 @@ struct TestFrontend {
   bool (*serialize)(void*, size_t) = nullptr;
   bool (*unserialize)(const void*, size_t) = nullptr;
   unsigned (*apiVersion)() = nullptr;
+  void* (*memoryData)(unsigned) = nullptr;
+  size_t (*memorySize)(unsigned) = nullptr;
+
+  // The save memory as the frontend sees it (empty when there is none).
+  std::vector<uint8_t> SaveRam();
+  // Writes bytes into it, as a frontend that loads its save file does.
+  void LoadSaveRam(const std::vector<uint8_t>& bytes);
 
  private:
   bool loaded_ = false;

@@ -20,11 +20,16 @@ constexpr uint8_t TitleState = 0;
 constexpr uint8_t PlayingState = 1;
 constexpr uint8_t MenuState = 12;
 
-// The settings file: the defaults, with the action buttons' codes given.
-std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB) {
+// The settings file: the defaults, with the action buttons' codes and the
+// high score (in tens of points) given.
+std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB, int16_t highScore = 0) {
   std::vector<uint8_t> bytes(44, 0);
   bytes[0] = 19;  // wait
-  bytes[4] = 19;  // checksum: wait + spare + highScore
+  bytes[2] = static_cast<uint8_t>(highScore);
+  bytes[3] = static_cast<uint8_t>(highScore >> 8);
+  const uint16_t checksum = static_cast<uint16_t>(19 + highScore);  // wait + spare + highScore
+  bytes[4] = static_cast<uint8_t>(checksum);
+  bytes[5] = static_cast<uint8_t>(checksum >> 8);
   const uint32_t keys[8] = {0x26, 0x27, 0x28, 0x25, keyA, keyB, 0xC3, 0xC4};
   for (int k = 0; k < 8; ++k) {
     for (int i = 0; i < 4; ++i) bytes[8 + 4 * k + i] = static_cast<uint8_t>(keys[k] >> (8 * i));
@@ -319,6 +324,7 @@ TEST(LibretroCore, AReplayAsContentPlaysToItsEndWithItsSoundsAndLeavesTheSaveFol
   for (int16_t sample : frontend.audio) sounding += sample != 0;
   EXPECT_GT(sounding, 1000u) << "the run's effects are heard";
   EXPECT_TRUE(ReadFile(folder.path + "/tavoni.sav").empty());
+  EXPECT_TRUE(frontend.SaveRam().empty()) << "a replay offers no save memory";
 }
 
 // The long reference replay pins the hash of every frame's picture as the
@@ -418,6 +424,120 @@ TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
     EXPECT_EQ(frontend.Serialize(), now) << "case " << i;
   }
   EXPECT_TRUE(frontend.Unserialize(good));
+}
+
+int16_t HighScoreOf(const std::vector<uint8_t>& record) {
+  return record.size() == 44 ? static_cast<int16_t>(record[2] | record[3] << 8) : -1;
+}
+
+// The frontend keeps the record as its save file: it reads it from the save
+// memory when it likes, and writes it there when it loads the file.
+TEST(LibretroCore, TheSettingsAreTheFrontendsSaveMemoryAndAnOlderStateKeepsTheHighScore) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  RunScripted(frontend, 0, 100);
+  const std::vector<uint8_t> older = frontend.Serialize();
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2)) << "the defaults, checksum and all";
+
+  // The frontend loads the player's save: 150 points.
+  frontend.LoadSaveRam(SettingsFile(0xC1, 0xC2, 15));
+  frontend.Run();
+  EXPECT_EQ(HighScoreOf(frontend.SaveRam()), 15);
+  ASSERT_TRUE(frontend.Unserialize(older));
+  frontend.Run();
+  EXPECT_EQ(HighScoreOf(frontend.SaveRam()), 15) << "the older state's high score of 0 does not count";
+  // Bytes that are no record of the game change nothing.
+  std::vector<uint8_t> junk = SettingsFile(0x41, 0x42, 15);
+  junk[4] ^= 1;
+  frontend.LoadSaveRam(junk);
+  frontend.Run();
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2, 15));
+  frontend.Unload();
+  EXPECT_EQ(ReadFile(folder.path + "/tavoni.sav"), SettingsFile(0xC1, 0xC2, 15));
+}
+
+// A state made by another player (other key codes, sound off) or with a
+// record of junk leaves this player's keys and sound switch alone.
+TEST(LibretroCore, AnotherPlayersStateKeepsThisPlayersKeysAndSound) {
+  TestFolder theirs;
+  std::vector<uint8_t> file = SettingsFile(0x41, 0x42);
+  file[40] = 0;  // sound off
+  WriteFile(theirs.path + "/tavoni.sav", file);
+  std::vector<uint8_t> state;
+  {
+    TestFrontend other(theirs.path);
+    ASSERT_TRUE(other.Load(nullptr));
+    other.RunFor(50);
+    state = other.Serialize();
+  }
+  TestFolder mine;
+  TestFrontend frontend(mine.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(10);
+  ASSERT_TRUE(frontend.Unserialize(state));
+  frontend.RunFor(10);
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2));
+  frontend.RunFor(3, Pad(RETRO_DEVICE_ID_JOYPAD_B));
+  EXPECT_EQ(frontend.GameState(), PlayingState) << "B still sends this player's code for button A";
+  frontend.Unload();
+  EXPECT_EQ(ReadFile(mine.path + "/tavoni.sav"), SettingsFile(0xC1, 0xC2));
+}
+
+// The picture handed over stays as the run left it: run-ahead loads a state
+// after the run, before the frontend shows (or takes a screenshot of) it.
+TEST(LibretroCore, APictureHandedOverIsNotChangedByAStateLoadedAfterTheRun) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  RunScripted(frontend, 0, 150);
+  const std::vector<uint8_t> earlier = frontend.Serialize();
+  RunScripted(frontend, 150, 100);
+  const std::vector<uint16_t> shown = frontend.picture;
+  const auto* data = static_cast<const uint16_t*>(frontend.pictureData);
+  ASSERT_TRUE(frontend.Unserialize(earlier));
+  ASSERT_NE(data, nullptr);
+  size_t changed = 0;
+  for (size_t i = 0; i < shown.size(); ++i) changed += data[i] != shown[i];
+  EXPECT_EQ(changed, 0u);
+}
+
+// Where the frontend allows it, a run whose picture is the last one again
+// says so instead of sending it; what the frontend shows is the same.
+TEST(LibretroCore, ARepeatedPictureIsSentAsADuplicateWhereTheFrontendTakesThem) {
+  std::vector<uint64_t> shown[2];
+  size_t duplicates[2] = {};
+  for (int dupe = 0; dupe < 2; ++dupe) {
+    TestFolder folder;
+    TestFrontend frontend(folder.path);
+    frontend.canDupe = dupe == 1;
+    ASSERT_TRUE(frontend.Load(nullptr));
+    for (int run = 0; run < 400; ++run) {
+      frontend.Run(Scripted(run));
+      shown[dupe].push_back(frontend.PictureHash());
+    }
+    duplicates[dupe] = frontend.duplicates;
+    EXPECT_EQ(frontend.runsWithPicture + frontend.duplicates, 400u);
+  }
+  EXPECT_EQ(duplicates[0], 0u);
+  // Most runs make no game frame at the default delay (26 in 60).
+  EXPECT_GT(duplicates[1], 150u);
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
+// A replay that cannot be played says why in the frontend's log.
+TEST(LibretroCore, AReplayThatWillNotLoadSaysWhyInTheFrontendsLog) {
+  TestFolder folder;
+  const std::string path = folder.path + "/cut.tvr";
+  std::vector<uint8_t> replay = ReadFile(Replay);
+  ASSERT_GT(replay.size(), 100u);
+  replay.resize(replay.size() / 2);
+  WriteFile(path, replay);
+  TestFrontend frontend(folder.path);
+  EXPECT_FALSE(frontend.Load(path.c_str()));
+  bool why = false;
+  for (const std::string& line : frontend.log) why |= line.find("damaged") != std::string::npos;
+  EXPECT_TRUE(why) << "the log holds " << frontend.log.size() << " lines";
 }
 
 TEST(LibretroCore, AStateOfAGameIsRefusedByAReplayAndTheOtherWayRound) {
