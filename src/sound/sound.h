@@ -43,9 +43,16 @@ extern SAMPLE* SoundSamples[SoundCount];
 // silent fallback), so that effects can be loaded.
 extern uint8_t SoundLibraryReady;
 
-// Sets up the library (registering drivers and loaders, the mixer settings,
+// Sets up the library (registering drivers, the mixer settings,
 // MikMod_Init with its one-second retry, four effect voices, output on).
 void StartSound();
+
+// What the first StartSound registers besides the host's output driver:
+// unset, the library's silent driver alone (all a program needs whose host
+// brings its own output); RegisterAllSoundDrivers, every driver and loader
+// the library has. Set before the sound first starts.
+extern void (*RegisterSoundDrivers)();
+void RegisterAllSoundDrivers();
 
 // Loads the 19 effects of the bank; a failure switches sound off for good.
 void LoadSoundBank();

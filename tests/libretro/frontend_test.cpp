@@ -99,6 +99,28 @@ TEST(LibretroCore, TwoCopiesOfTheCoreRunSideBySide) {
   EXPECT_EQ(second.runsWithPicture, 13u);
 }
 
+// A core lives in the frontend's process: it brings no sound or window
+// system of its own, only the C and C++ runtimes and zlib (and, in a
+// sanitized build, the sanitizers' runtimes).
+TEST(LibretroCore, NeedsOnlyTheRuntimesAndZlib) {
+  FILE* pipe = popen("ldd '" TAVONI_LIBRETRO_CORE "'", "r");
+  ASSERT_NE(pipe, nullptr);
+  const std::set<std::string> allowed = {"linux-vdso.so.1", "libc.so.6",   "libm.so.6",    "libstdc++.so.6",
+                                         "libgcc_s.so.1",   "libz.so.1",   "libdl.so.2",   "libpthread.so.0",
+                                         "libasan.so.8",    "libubsan.so.1", "ld-linux-x86-64.so.2"};
+  char line[1024];
+  int libraries = 0;
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string name = std::string(line).substr(std::string(line).find_first_not_of(" \t"));
+    name = name.substr(0, name.find_first_of(" \t\n"));
+    name = name.substr(name.rfind('/') + 1);
+    EXPECT_EQ(allowed.count(name), 1u) << "the core needs " << name;
+    ++libraries;
+  }
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_GE(libraries, 3) << "ldd listed the C library at least";
+}
+
 TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
   TestFolder folder;
   TestFrontend frontend(folder.path);
