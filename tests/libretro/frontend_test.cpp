@@ -415,6 +415,18 @@ TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
     frontend.Run();
     EXPECT_EQ(frontend.PictureHash(), first[i]) << "run " << 400 + i;
   }
+  // Back again from further on (hundreds of frames past it), and on again
+  // to a state from there.
+  frontend.RunFor(700);
+  const std::vector<uint8_t> later = frontend.Serialize();
+  frontend.Run();
+  const uint64_t afterLater = frontend.PictureHash();
+  ASSERT_TRUE(frontend.Unserialize(state));
+  frontend.Run();
+  EXPECT_EQ(frontend.PictureHash(), first[0]);
+  ASSERT_TRUE(frontend.Unserialize(later));
+  frontend.Run();
+  EXPECT_EQ(frontend.PictureHash(), afterLater);
 }
 
 TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
