@@ -21,6 +21,7 @@ packages=(
   lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
+  ffmpeg                             # decoding RetroArch's recording of the core's sound (its test)
 )
 for group in "$@"; do
   case "$group" in

@@ -66,7 +66,10 @@ void RestoreEffectVoices() {
     SAMPLE* sample = LoadedSample(EffectVoices.Sound[voice]);
     const uint32_t position = EffectVoices.Position[voice];
     if (!sample || !SaveRecord.soundOn || position >= sample->length) {
+      // Without a rate the mixer drops the voice even where one of the
+      // starts above has asked it to begin.
       Voice_Stop(voice);
+      Voice_SetFrequency(voice, 0);
       EffectVoices.Sound[voice] = -1;
       continue;
     }

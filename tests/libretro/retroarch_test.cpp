@@ -1,7 +1,9 @@
 // Debian's RetroArch, headless with null drivers, plays a reference replay
 // through the core: its screenshot after K frontend frames is the picture
 // the desktop game's headless runner presents in the game frame that K
-// sixtieths of a second make at the replay's frame delay.
+// sixtieths of a second make at the replay's frame delay; and with
+// run-ahead, which loads a state after every frame, its recording sounds
+// as much as without.
 #include <gtest/gtest.h>
 #include <png.h>
 
@@ -48,25 +50,19 @@ uint32_t ReplayWait() {
   return bytes.size() > 12 ? bytes[12] : 0;
 }
 
-class RetroArchPlaysAReplay : public ::testing::TestWithParam<uint32_t> {};
+bool Installed(const std::string& program) {
+  return !program.empty() && program.find("NOTFOUND") == std::string::npos;
+}
 
-TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) {
-  if (std::string(RETROARCH_PROGRAM).empty() || std::string(RETROARCH_PROGRAM).find("NOTFOUND") != std::string::npos) {
-    GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
-  }
-  const uint32_t runs = GetParam();
-  const uint32_t wait = ReplayWait();
-  ASSERT_GE(wait, 1u);
-  // Each run adds 1/60 s to the account, each game frame takes 2 x wait ms:
-  // after K runs, floor(K x 1000 / 60 / (2 x wait)) frames have run.
-  const uint32_t frame = runs * 1000 / (120 * wait);
-
-  TestFolder folder;
+// Runs RetroArch on the replay for the given frontend frames with the
+// core, in the folder, with further settings and arguments.
+void PlayInRetroArch(const TestFolder& folder, uint32_t runs, const std::string& settings,
+                     const std::string& arguments) {
   const std::string config = folder.path + "/retroarch.cfg";
   {
     std::ofstream out(config);
     for (const char* driver : {"video", "audio", "input", "input_joypad", "menu", "camera", "location", "midi",
-                               "wifi", "record", "bluetooth"}) {
+                               "wifi", "bluetooth"}) {
       out << driver << "_driver = \"null\"\n";
     }
     for (const char* folderSetting : {"savefile", "savestate", "screenshot", "system", "playlist", "cache",
@@ -80,24 +76,40 @@ TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) 
     out << "libretro_directory = \"" << coreFolder << "\"\n"
         << "libretro_info_path = \"" << coreFolder << "\"\n"
         << "config_save_on_exit = \"false\"\n"
-        << "audio_enable = \"false\"\n"
         << "video_vsync = \"false\"\n"
         << "rewind_enable = \"false\"\n"
-        << "run_ahead_enabled = \"false\"\n"
         << "savestate_auto_load = \"false\"\n"
         << "savestate_auto_save = \"false\"\n"
-        << "history_list_enable = \"false\"\n";
+        << "history_list_enable = \"false\"\n"
+        << settings;
   }
-  const std::string shot = folder.path + "/retroarch.png";
   std::string environment = "DBUS_FATAL_WARNINGS=0 HOME='" + folder.path + "' XDG_CONFIG_HOME='" + folder.path + "'";
   if (std::string(TAVONI_SANITIZER_PRELOAD).size()) {
     environment += " LD_PRELOAD='" + std::string(TAVONI_SANITIZER_PRELOAD) + "' ASAN_OPTIONS=detect_leaks=0";
   }
   const std::string retroarch = environment + " timeout 120 '" + RETROARCH_PROGRAM + "' --config='" + config +
                                 "' -L '" + TAVONI_LIBRETRO_CORE + "' '" + Replay + "' --max-frames=" +
-                                std::to_string(runs) + " --max-frames-ss --max-frames-ss-path='" + shot + "' >'" +
-                                folder.path + "/retroarch.log' 2>&1";
+                                std::to_string(runs) + " " + arguments + " >'" + folder.path + "/retroarch.log' 2>&1";
   ASSERT_EQ(Shell(retroarch), 0) << retroarch;
+}
+
+class RetroArchPlaysAReplay : public ::testing::TestWithParam<uint32_t> {};
+
+TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) {
+  if (!Installed(RETROARCH_PROGRAM)) GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
+  const uint32_t runs = GetParam();
+  const uint32_t wait = ReplayWait();
+  ASSERT_GE(wait, 1u);
+  // Each run adds 1/60 s to the account, each game frame takes 2 x wait ms:
+  // after K runs, floor(K x 1000 / 60 / (2 x wait)) frames have run.
+  const uint32_t frame = runs * 1000 / (120 * wait);
+
+  TestFolder folder;
+  const std::string shot = folder.path + "/retroarch.png";
+  PlayInRetroArch(folder, runs,
+                  "record_driver = \"null\"\naudio_enable = \"false\"\nrun_ahead_enabled = \"false\"\n",
+                  "--max-frames-ss --max-frames-ss-path='" + shot + "'");
+  if (HasFatalFailure()) return;
 
   const std::string native = folder.path + "/native.png";
   const std::string desktop = std::string("'") + TAVONI_BINARY + "' --headless --replay '" + Replay +
@@ -120,5 +132,37 @@ TEST_P(RetroArchPlaysAReplay, ItsScreenshotIsTheDesktopsPictureOfTheSameMoment) 
 
 // 600 runs: frame 263 of the run; 1500 runs: frame 657, after "Great".
 INSTANTIATE_TEST_SUITE_P(Moments, RetroArchPlaysAReplay, ::testing::Values(600u, 1500u));
+
+// The samples of RetroArch's recording of the replay that are not silence:
+// its sound as 16-bit samples, decoded by ffmpeg.
+size_t SoundingSamples(const TestFolder& folder, bool runAhead) {
+  const std::string recording = folder.path + (runAhead ? "/ahead.mkv" : "/plain.mkv");
+  const std::string recordConfig = folder.path + "/record.cfg";
+  std::ofstream(recordConfig) << "format = matroska\nacodec = pcm_s16le\nsample_rate = 11025\n";
+  std::string settings = "record_driver = \"ffmpeg\"\naudio_enable = \"true\"\naudio_sync = \"false\"\n";
+  // Single-instance run-ahead: every frontend frame runs the core twice
+  // and loads the state saved between the two.
+  settings += std::string("run_ahead_enabled = \"") + (runAhead ? "true" : "false") +
+              "\"\nrun_ahead_frames = \"1\"\nrun_ahead_secondary_instance = \"false\"\n";
+  PlayInRetroArch(folder, 1600, settings, "--record='" + recording + "' --recordconfig='" + recordConfig + "'");
+  const std::string raw = recording + ".raw";
+  EXPECT_EQ(Shell("ffmpeg -v error -y -i '" + recording + "' -map 0:a -f s16le -acodec pcm_s16le '" + raw + "'"), 0);
+  std::ifstream in(raw, std::ios::binary);
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
+  size_t sounding = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sounding += bytes[i] != 0 || bytes[i + 1] != 0;
+  return sounding;
+}
+
+TEST(RetroArchRunAhead, SoundsAsMuchAsWithoutIt) {
+  if (!Installed(RETROARCH_PROGRAM)) GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
+  if (Shell("command -v ffmpeg >/dev/null") != 0) GTEST_SKIP() << "ffmpeg is not installed (scripts/setup.sh installs it)";
+  TestFolder folder;
+  const size_t plain = SoundingSamples(folder, false);
+  const size_t ahead = SoundingSamples(folder, true);
+  // 1600 frontend frames of the replay hold many effects.
+  ASSERT_GT(plain, 20000u);
+  EXPECT_NEAR(static_cast<double>(ahead), static_cast<double>(plain), 0.02 * static_cast<double>(plain));
+}
 
 }  // namespace
