@@ -17,6 +17,7 @@
 #include <string>
 
 #include "app/input_journal.h"
+#include "app/libretro_options.h"
 #include "app/save_state.h"
 #include "app/session_runner.h"
 #include "app/virtual_process.h"
@@ -60,6 +61,7 @@ struct CoreState {
   bool running = false;  // its main loop has not ended
   bool replay = false;   // the content is a replay, played by the journal
   std::string replayPath;
+  LibretroOptionValues options = {-1, -1, -1};  // as last read
 };
 
 CoreState Core;
@@ -67,6 +69,10 @@ int16_t AudioFrames[2 * LibretroAudioCapacity];
 // The picture handed over: the display memory as the run left it, so that
 // a state loaded after the run (run-ahead) does not change it.
 uint16_t Picture[PictureWidth * PictureHeight];
+// This run's picture, before it is known to be new.
+uint16_t Candidate[PictureWidth * PictureHeight];
+// The picture a person sees on a display of another kind, as 0x00RRGGBB.
+uint32_t Seen[PictureWidth * PictureHeight];
 // The frontend's save memory: the settings record's 44 bytes, and what the
 // core last put there (other bytes there are the frontend's, loaded from
 // its save file).
@@ -126,8 +132,29 @@ void PlaceSettingsFile() {
   }
 }
 
+// The options the frontend holds: the display at once; the frame delay
+// and the sound switch only when the player has changed them in the
+// frontend (the settings file's stand otherwise), and never in a replay,
+// which plays with its own.
+void ApplyOptions() {
+  const LibretroOptionValues now = ReadLibretroOptions(Core.environment);
+  if (now.display >= 0 && now.display != CurrentDisplayMemory().kind) {
+    ChangeDisplay(static_cast<DisplayKind>(now.display));
+    PresentFrame();
+  }
+  if (!Core.replay) {
+    if (now.wait >= 1 && now.wait != Core.options.wait) SaveRecord.wait = static_cast<uint8_t>(now.wait);
+    if (now.soundOn >= 0 && now.soundOn != Core.options.soundOn && !SoundUnavailable) {
+      SaveRecord.soundOn = static_cast<uint8_t>(now.soundOn);
+    }
+  }
+  Core.options = now;
+}
+
 bool StartGame(const char* replayPath) {
-  StartFreshProcess(UseLibretroHost, DisplayColor);
+  Core.options = ReadLibretroOptions(Core.environment);
+  const int display = Core.options.display;
+  StartFreshProcess(UseLibretroHost, display >= 0 ? static_cast<DisplayKind>(display) : DisplayColor);
   FrontendLoop = FrontendLoopRecord{};
   Core.replay = replayPath != nullptr;
   Core.replayPath = replayPath ? replayPath : "";
@@ -187,6 +214,21 @@ void SendAudio() {
   if (Core.audioBatch) Core.audioBatch(AudioFrames, samples);
 }
 
+// The picture of this run: the colour display's memory is the BackBuffer's
+// RGB565 rows, 480 bytes apart; other kinds are shown as a person sees
+// them, in RGB565.
+void TakePicture(const DisplayMemoryView& display, uint16_t* picture) {
+  if (display.kind == DisplayColor) {
+    std::memcpy(picture, display.base, sizeof Picture);
+    return;
+  }
+  DecodeDisplay(display, Seen);
+  for (size_t i = 0; i < PictureWidth * PictureHeight; ++i) {
+    const uint32_t rgb = Seen[i];
+    picture[i] = static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+  }
+}
+
 void SendPicture() {
   if (!Core.video) return;
   const DisplayMemoryView display = CurrentDisplayMemory();
@@ -194,13 +236,12 @@ void SendPicture() {
     Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
     return;
   }
-  // 16-bit colour display memory is the BackBuffer's RGB565 rows, 480
-  // bytes apart.
-  if (Core.canDupe && Core.sentPicture && std::memcmp(Picture, display.base, sizeof Picture) == 0) {
+  TakePicture(display, Candidate);
+  if (Core.canDupe && Core.sentPicture && std::memcmp(Candidate, Picture, sizeof Picture) == 0) {
     Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
     return;
   }
-  std::memcpy(Picture, display.base, sizeof Picture);
+  std::memcpy(Picture, Candidate, sizeof Picture);
   Core.sentPicture = true;
   Core.video(Picture, PictureWidth, PictureHeight, PictureWidth * 2);
 }
@@ -227,6 +268,7 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   retro_log_callback logging = {};
   if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) Core.log = logging.log;
   SetFailureListener(Core.log ? LogFailure : nullptr);
+  DeclareLibretroOptions(environment);
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { Core.video = video; }
@@ -283,6 +325,10 @@ RETRO_API void retro_reset(void) {
 
 RETRO_API void retro_run(void) {
   if (Core.inputPoll) Core.inputPoll();
+  bool optionsChanged = false;
+  if (Core.running && Core.environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &optionsChanged) && optionsChanged) {
+    ApplyOptions();
+  }
   if (Core.running && !Core.replay) TakeFrontendSaveRam();
   if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
   ++FrontendLoop.runs;

@@ -50,6 +50,30 @@ bool Environment(unsigned command, void* data) {
     case RETRO_ENVIRONMENT_GET_LOG_INTERFACE:
       static_cast<retro_log_callback*>(data)->log = Log;
       return true;
+    case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
+      *static_cast<unsigned*>(data) = 2;
+      return true;
+    case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2: {
+      const auto* options = static_cast<const retro_core_options_v2*>(data);
+      for (const retro_core_option_v2_definition* d = options->definitions; d->key; ++d) {
+        if (!f.options.count(d->key)) f.options[d->key] = d->default_value ? d->default_value : "";
+        std::vector<std::string>& values = f.optionValues[d->key];
+        values.clear();
+        for (const retro_core_option_value* v = d->values; v->value; ++v) values.emplace_back(v->value);
+      }
+      return true;
+    }
+    case RETRO_ENVIRONMENT_GET_VARIABLE: {
+      auto* variable = static_cast<retro_variable*>(data);
+      const auto found = f.options.find(variable->key ? variable->key : "");
+      if (found == f.options.end()) return false;
+      variable->value = found->second.c_str();
+      return true;
+    }
+    case RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE:
+      *static_cast<bool*>(data) = f.optionsChanged;
+      f.optionsChanged = false;
+      return true;
     case RETRO_ENVIRONMENT_GET_CAN_DUPE:
       *static_cast<bool*>(data) = f.canDupe;
       return true;
@@ -198,6 +222,11 @@ std::vector<uint8_t> TestFrontend::Serialize() {
 
 bool TestFrontend::Unserialize(const std::vector<uint8_t>& state) {
   return unserialize(state.data(), state.size());
+}
+
+void TestFrontend::SetOption(const std::string& key, const std::string& value) {
+  options[key] = value;
+  optionsChanged = true;
 }
 
 std::vector<uint8_t> TestFrontend::SaveRam() {

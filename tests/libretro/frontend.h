@@ -6,6 +6,7 @@
 #include <libretro.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,13 @@ struct TestFrontend {
   bool canDupe = false;  // what GET_CAN_DUPE answers
   size_t duplicates = 0;  // runs that sent the last picture again (null)
   std::vector<std::string> log;  // what the core wrote to the log interface
+  // The core's options: their values (the defaults it declared, unless set
+  // with SetOption) and the values each may take.
+  std::map<std::string, std::string> options;
+  std::map<std::string, std::vector<std::string>> optionValues;
+  bool optionsChanged = false;
+  // The player chooses another value in the frontend's menu.
+  void SetOption(const std::string& key, const std::string& value);
   bool shutdownRequested = false;
   int pixelFormat = -1;
   std::vector<retro_input_descriptor> descriptors;

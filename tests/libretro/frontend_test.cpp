@@ -559,6 +559,47 @@ TEST(LibretroCore, ARepeatedPictureIsSentAsADuplicateWhereTheFrontendTakesThem) 
   EXPECT_EQ(shown[0], shown[1]);
 }
 
+// The frontend's options: the display at once, and the frame delay and
+// the sound switch of the settings record when the player changes them.
+TEST(LibretroCore, ItsOptionsChangeTheDisplayTheFrameDelayAndTheSoundAtOnce) {
+  TestFolder folder;
+  WriteFile(folder.path + "/tavoni.sav", SettingsFile(0xC1, 0xC2, 7));
+  TestFrontend frontend(folder.path);
+  ASSERT_EQ(frontend.optionValues["tavoni_display"],
+            (std::vector<std::string>{"color", "color512", "landscape", "gray4", "gray2"}));
+  ASSERT_EQ(frontend.optionValues["tavoni_wait"].size(), 30u);
+  ASSERT_EQ(frontend.optionValues["tavoni_sound"], (std::vector<std::string>{"on", "off"}));
+  frontend.SetOption("tavoni_wait", "5");  // chosen before the game: the settings file's stands
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(20);
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2, 7));
+  const std::vector<uint16_t> colour = frontend.picture;
+
+  frontend.SetOption("tavoni_wait", "30");
+  frontend.SetOption("tavoni_sound", "off");
+  frontend.SetOption("tavoni_display", "gray2");
+  frontend.Run();
+  const std::vector<uint8_t> record = frontend.SaveRam();
+  ASSERT_EQ(record.size(), 44u);
+  EXPECT_EQ(record[0], 30) << "the frame delay";
+  EXPECT_EQ(record[40], 0) << "the sound switch";
+  // Four greys: every pixel has red, green and blue alike, and the title
+  // shows more than one of them.
+  std::set<uint16_t> greys;
+  for (uint16_t pixel : frontend.picture) {
+    const int r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+    ASSERT_TRUE(r == b && g >> 1 == r) << std::hex << pixel;
+    greys.insert(pixel);
+  }
+  EXPECT_GE(greys.size(), 2u);
+  EXPECT_LE(greys.size(), 4u);
+  // Landscape memory holds the same colours in another order: the same
+  // picture.
+  frontend.SetOption("tavoni_display", "landscape");
+  frontend.Run();
+  EXPECT_EQ(frontend.picture, colour);
+}
+
 // A replay that cannot be played says why in the frontend's log.
 TEST(LibretroCore, AReplayThatWillNotLoadSaysWhyInTheFrontendsLog) {
   TestFolder folder;
