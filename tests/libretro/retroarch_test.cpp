@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "test_folder.h"
 
 namespace {
@@ -152,6 +154,72 @@ size_t SoundingSamples(const TestFolder& folder, bool runAhead) {
   size_t sounding = 0;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) sounding += bytes[i] != 0 || bytes[i + 1] != 0;
   return sounding;
+}
+
+// RetroArch's cache of the core info files it has read: a header, then
+// pieces of zlib-compressed JSON, each after its 4-byte length.
+std::string ReadCoreInfoCache(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  std::string json;
+  for (size_t at = 20; at + 4 <= bytes.size();) {
+    const uint32_t length = bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | static_cast<uint32_t>(bytes[at + 3]) << 24;
+    at += 4;
+    if (length > bytes.size() - at) break;
+    std::vector<uint8_t> piece(1 << 20);
+    uLongf made = piece.size();
+    if (uncompress(piece.data(), &made, bytes.data() + at, length) != Z_OK) break;
+    json.append(reinterpret_cast<const char*>(piece.data()), made);
+    at += length;
+  }
+  return json;
+}
+
+// The JSON text of a field of the cache: a quoted text or a bare value.
+std::string CachedField(const std::string& json, const std::string& name) {
+  const std::string key = "\"" + name + "\":";
+  const size_t at = json.find(key);
+  if (at == std::string::npos) return "(missing)";
+  const size_t from = at + key.size();
+  if (json[from] == '"') return json.substr(from + 1, json.find('"', from + 1) - from - 1);
+  return json.substr(from, json.find_first_of(",}", from) - from);
+}
+
+// The info file beside the core, as RetroArch's own parser reads it.
+TEST(RetroArchCoreInfo, ReadsTheInfoFilesFields) {
+  if (!Installed(RETROARCH_PROGRAM)) GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
+  TestFolder folder;
+  const std::string core = TAVONI_LIBRETRO_CORE;
+  const std::string info = core.substr(0, core.rfind('/')) + "/tavoni_libretro.info";
+  const std::string cores = folder.path + "/cores";
+  ASSERT_EQ(Shell("mkdir '" + cores + "' && cp '" + core + "' '" + info + "' '" + cores + "/'"), 0);
+  const std::string config = folder.path + "/retroarch.cfg";
+  {
+    std::ofstream out(config);
+    for (const char* driver : {"video", "audio", "input", "input_joypad", "menu", "record"}) {
+      out << driver << "_driver = \"null\"\n";
+    }
+    out << "libretro_directory = \"" << cores << "\"\nlibretro_info_path = \"" << cores << "\"\n"
+        << "core_info_cache_enable = \"true\"\nconfig_save_on_exit = \"false\"\naudio_enable = \"false\"\n"
+        << "savefile_directory = \"" << folder.path << "\"\nsystem_directory = \"" << folder.path << "\"\n";
+  }
+  std::string environment = "HOME='" + folder.path + "' XDG_CONFIG_HOME='" + folder.path + "'";
+  if (std::string(TAVONI_SANITIZER_PRELOAD).size()) {
+    environment += " LD_PRELOAD='" + std::string(TAVONI_SANITIZER_PRELOAD) + "' ASAN_OPTIONS=detect_leaks=0";
+  }
+  ASSERT_EQ(Shell(environment + " timeout 60 '" + RETROARCH_PROGRAM + "' --config='" + config + "' -L '" + cores +
+                  "/tavoni_libretro.so' --max-frames=2 >'" + folder.path + "/retroarch.log' 2>&1"),
+            0);
+  const std::string json = ReadCoreInfoCache(cores + "/core_info.cache");
+  ASSERT_NE(json.find("tavoni_libretro"), std::string::npos) << json;
+  EXPECT_EQ(CachedField(json, "licenses"), "MIT (code), CC-BY-4.0 (pictures and sounds)");
+  EXPECT_EQ(CachedField(json, "display_name"), "tavoni");
+  EXPECT_EQ(CachedField(json, "core_name"), "tavoni");
+  EXPECT_EQ(CachedField(json, "supported_extensions"), "tvr");
+  EXPECT_EQ(CachedField(json, "supports_no_game"), "true");
+  EXPECT_EQ(CachedField(json, "single_purpose"), "true");
+  EXPECT_EQ(CachedField(json, "savestate_support_level"), "3") << "deterministic states";
+  EXPECT_EQ(CachedField(json, "display_version"), TAVONI_VERSION_TEXT);
 }
 
 TEST(RetroArchRunAhead, SoundsAsMuchAsWithoutIt) {
