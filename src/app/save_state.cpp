@@ -321,8 +321,29 @@ FrontendLoopRecord PeekLoop(const uint8_t* data) {
   return loop;
 }
 
+// The CRC-32 of a state is that of its fields (and header and record)
+// combined with that of its pixels. The pixels' CRC is kept with a copy of
+// the pixels it was made for: a frontend that saves and loads every frame
+// (run-ahead, rewind) mostly seals and checks the same picture again, and
+// a comparison costs a tenth of the CRC.
+constexpr size_t PixelsAt = StateBytes - 4 - BackBufferBytes;
+uint8_t SealedPixels[BackBufferBytes];
+uint32_t SealedPixelsCrc = 0;
+bool HaveSealedPixels = false;
+const uLong AfterPixels = crc32_combine_gen(static_cast<z_off_t>(BackBufferBytes));
+
+uint32_t PixelsCrc(const uint8_t* pixels) {
+  if (!HaveSealedPixels || std::memcmp(pixels, SealedPixels, BackBufferBytes) != 0) {
+    SealedPixelsCrc = static_cast<uint32_t>(crc32(0, pixels, static_cast<uInt>(BackBufferBytes)));
+    std::memcpy(SealedPixels, pixels, BackBufferBytes);
+    HaveSealedPixels = true;
+  }
+  return SealedPixelsCrc;
+}
+
 uint32_t StateCrc(const uint8_t* data) {
-  return static_cast<uint32_t>(crc32(0, data, static_cast<uInt>(StateBytes - 4)));
+  const uLong fields = crc32(0, data, static_cast<uInt>(PixelsAt));
+  return static_cast<uint32_t>(crc32_combine_op(fields, PixelsCrc(data + PixelsAt), AfterPixels));
 }
 
 }  // namespace
