@@ -61,9 +61,23 @@ const char* Value(retro_environment_t environment, const char* key) {
 
 }  // namespace
 
+// The same options for a frontend of the first interface: "Name; first|second|...",
+// the first value the default.
+const retro_variable Variables[] = {
+    {DisplayKey, "Display; color|color512|landscape|gray4|gray2"},
+    {WaitKey, "Frame delay; 19|20|21|22|23|24|25|26|27|28|29|30|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18"},
+    {SoundKey, "Sound; on|off"},
+    {nullptr, nullptr},
+};
+
 void DeclareLibretroOptions(retro_environment_t environment) {
   if (!Definitions[0].key) Define();
-  environment(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &Options);
+  unsigned version = 0;
+  if (environment(RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION, &version) && version >= 2 &&
+      environment(RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2, &Options)) {
+    return;
+  }
+  environment(RETRO_ENVIRONMENT_SET_VARIABLES, const_cast<retro_variable*>(Variables));
 }
 
 LibretroOptionValues ReadLibretroOptions(retro_environment_t environment) {

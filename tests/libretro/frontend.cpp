@@ -4,6 +4,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -51,9 +52,25 @@ bool Environment(unsigned command, void* data) {
       static_cast<retro_log_callback*>(data)->log = Log;
       return true;
     case RETRO_ENVIRONMENT_GET_CORE_OPTIONS_VERSION:
-      *static_cast<unsigned*>(data) = 2;
+      *static_cast<unsigned*>(data) = f.optionsVersion;
+      return true;
+    case RETRO_ENVIRONMENT_SET_VARIABLES:
+      // "Description; first|second|...", the first the default.
+      for (const auto* v = static_cast<const retro_variable*>(data); v->key; ++v) {
+        std::string list = v->value;
+        list = list.substr(list.find("; ") + 2);
+        std::vector<std::string>& values = f.optionValues[v->key];
+        values.clear();
+        for (size_t at = 0; at <= list.size();) {
+          const size_t bar = std::min(list.find('|', at), list.size());
+          values.push_back(list.substr(at, bar - at));
+          at = bar + 1;
+        }
+        if (!f.options.count(v->key)) f.options[v->key] = values.front();
+      }
       return true;
     case RETRO_ENVIRONMENT_SET_CORE_OPTIONS_V2: {
+      if (f.optionsVersion < 2) return false;
       const auto* options = static_cast<const retro_core_options_v2*>(data);
       for (const retro_core_option_v2_definition* d = options->definitions; d->key; ++d) {
         if (!f.options.count(d->key)) f.options[d->key] = d->default_value ? d->default_value : "";
@@ -147,7 +164,8 @@ int16_t PointerAt(int32_t pixel, int32_t size) {
   return static_cast<int16_t>((2 * pixel + 1) * 0xFFFF / (2 * size) - 0x7FFF);
 }
 
-TestFrontend::TestFrontend(const std::string& folder, const char* corePath) : saveFolder(folder) {
+TestFrontend::TestFrontend(const std::string& folder, const char* corePath, unsigned interfaceVersion)
+    : optionsVersion(interfaceVersion), saveFolder(folder) {
   library = dlopen(corePath, RTLD_NOW | RTLD_LOCAL);
   if (!library) throw std::runtime_error(std::string("cannot load the core: ") + dlerror());
   Resolve(library, "retro_init", init);

@@ -25,7 +25,9 @@ struct TestFrontend {
   // Loads the core (the one built, or a copy of it) and calls retro_init;
   // saveFolder is what GET_SAVE_DIRECTORY answers ("" : not answered). The
   // callbacks go to the frontend made last.
-  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE);
+  // optionsVersion: the core options interface the frontend knows.
+  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE,
+                        unsigned optionsVersion = 2);
   ~TestFrontend();
   TestFrontend(const TestFrontend&) = delete;
   TestFrontend& operator=(const TestFrontend&) = delete;
@@ -58,6 +60,7 @@ struct TestFrontend {
   std::map<std::string, std::string> options;
   std::map<std::string, std::vector<std::string>> optionValues;
   bool optionsChanged = false;
+  unsigned optionsVersion = 2;  // 1: a frontend that knows only SET_VARIABLES
   // The player chooses another value in the frontend's menu.
   void SetOption(const std::string& key, const std::string& value);
   bool shutdownRequested = false;

@@ -560,14 +560,19 @@ TEST(LibretroCore, ARepeatedPictureIsSentAsADuplicateWhereTheFrontendTakesThem) 
 }
 
 // The frontend's options: the display at once, and the frame delay and
-// the sound switch of the settings record when the player changes them.
-TEST(LibretroCore, ItsOptionsChangeTheDisplayTheFrameDelayAndTheSoundAtOnce) {
+// the sound switch of the settings record when the player changes them;
+// through the options of the second interface, or the first one's
+// variables.
+class LibretroOptions : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(LibretroOptions, ChangeTheDisplayTheFrameDelayAndTheSoundAtOnce) {
   TestFolder folder;
   WriteFile(folder.path + "/tavoni.sav", SettingsFile(0xC1, 0xC2, 7));
-  TestFrontend frontend(folder.path);
+  TestFrontend frontend(folder.path, TAVONI_LIBRETRO_CORE, GetParam());
   ASSERT_EQ(frontend.optionValues["tavoni_display"],
             (std::vector<std::string>{"color", "color512", "landscape", "gray4", "gray2"}));
   ASSERT_EQ(frontend.optionValues["tavoni_wait"].size(), 30u);
+  EXPECT_EQ(frontend.options["tavoni_wait"], "19");
   ASSERT_EQ(frontend.optionValues["tavoni_sound"], (std::vector<std::string>{"on", "off"}));
   frontend.SetOption("tavoni_wait", "5");  // chosen before the game: the settings file's stands
   ASSERT_TRUE(frontend.Load(nullptr));
@@ -599,6 +604,8 @@ TEST(LibretroCore, ItsOptionsChangeTheDisplayTheFrameDelayAndTheSoundAtOnce) {
   frontend.Run();
   EXPECT_EQ(frontend.picture, colour);
 }
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, LibretroOptions, ::testing::Values(2u, 1u));
 
 // A replay that cannot be played says why in the frontend's log.
 TEST(LibretroCore, AReplayThatWillNotLoadSaysWhyInTheFrontendsLog) {
