@@ -92,6 +92,11 @@ constexpr uint16_t LoudestEffectVolume = 256;
 // each: their entries in EffectVoices are as they were set.
 extern uint8_t EffectVoicesUnmixed;
 
+// The voice the library itself gives the next effect: the state's
+// NextEffectVoice in the session that runs, but not after a state is
+// loaded until RestoreEffectVoices has brought it there.
+extern uint8_t LibraryNextVoice;
+
 // Records that effect n has started on voice (as Sample_Play returned it;
 // a negative voice started nothing).
 void NoteEffectStarted(signed char voice, int8_t n);

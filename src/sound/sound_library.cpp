@@ -55,6 +55,7 @@ void StartSound() {
 
   if (SoundLibraryReady) {
     MikMod_SetNumVoices(-1, 4);  // no music voices, four for effects
+    LibraryNextVoice = 0;        // the library's turn starts again at voice 0
     MikMod_EnableOutput();
   }
 }

@@ -8,6 +8,7 @@
 EffectVoiceArrays EffectVoices = {};
 uint8_t NextEffectVoice = 0;
 uint8_t EffectVoicesUnmixed = 0;
+uint8_t LibraryNextVoice = 0;
 
 void NoteEffectStarted(SBYTE voice, int8_t n) {
   if (voice < 0 || voice >= EffectVoiceCount) return;
@@ -20,6 +21,7 @@ void NoteEffectStarted(SBYTE voice, int8_t n) {
   EffectVoices.Volume[voice] = static_cast<uint16_t>(sample->volume << 2);
   EffectVoicesUnmixed |= static_cast<uint8_t>(1u << voice);
   NextEffectVoice = static_cast<uint8_t>((voice + 1) % EffectVoiceCount);
+  LibraryNextVoice = NextEffectVoice;
 }
 
 void CaptureEffectVoices() {
@@ -55,13 +57,19 @@ void RestoreEffectVoices() {
     for (int8_t& sound : EffectVoices.Sound) sound = -1;
     return;
   }
-  // Every voice stopped and the library's turn back at voice 0; then as
-  // many starts as bring its turn to the state's next voice (each is
-  // replaced below).
-  MikMod_SetNumVoices(-1, EffectVoiceCount);
+  // The library gives the voices in turn and keeps whose turn it is to
+  // itself: as many starts as bring its turn to the state's next voice
+  // (each is replaced below).
   if (SAMPLE* any = LoadedSample(0)) {
-    for (uint8_t i = 0; i < NextEffectVoice % EffectVoiceCount; ++i) Sample_Play(any, 0, 0);
+    for (int turn = 0; turn < EffectVoiceCount && LibraryNextVoice != NextEffectVoice % EffectVoiceCount; ++turn) {
+      const SBYTE voice = Sample_Play(any, 0, 0);
+      if (voice < 0) break;
+      LibraryNextVoice = static_cast<uint8_t>((voice + 1) % EffectVoiceCount);
+    }
   }
+  // Each voice is set over what it played, so that a voice that goes on
+  // with the same effect (a state loaded a frame back, as run-ahead does)
+  // keeps its volume without the mixer's fade for a sudden change.
   for (int8_t voice = 0; voice < EffectVoiceCount; ++voice) {
     SAMPLE* sample = LoadedSample(EffectVoices.Sound[voice]);
     const uint32_t position = EffectVoices.Position[voice];

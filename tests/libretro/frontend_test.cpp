@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -427,6 +428,46 @@ TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
   ASSERT_TRUE(frontend.Unserialize(later));
   frontend.Run();
   EXPECT_EQ(frontend.PictureHash(), afterLater);
+}
+
+// Single-instance run-ahead, as RetroArch does it: every frontend frame runs
+// the core once unheard, saves, runs it once more heard and loads the state
+// saved. What is heard is the sound of the next run of a plain session,
+// sample for sample: a loaded state plays on what was playing.
+TEST(LibretroCore, RunAheadSoundsSampleForSampleAsAPlainSession) {
+  constexpr int Runs = 900;
+  std::vector<int16_t> plain;
+  std::vector<size_t> plainPerRun;
+  {
+    TestFolder folder;
+    TestFrontend frontend(folder.path);
+    ASSERT_TRUE(frontend.Load(Replay.c_str()));
+    frontend.RunFor(Runs + 1);
+    plain = frontend.audio;
+    plainPerRun = frontend.audioFramesPerRun;
+  }
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  std::vector<int16_t> heard;
+  for (int run = 0; run < Runs; ++run) {
+    frontend.Run();
+    const std::vector<uint8_t> state = frontend.Serialize();
+    const size_t before = frontend.audio.size();
+    frontend.Run();
+    heard.insert(heard.end(), frontend.audio.begin() + static_cast<std::ptrdiff_t>(before), frontend.audio.end());
+    ASSERT_TRUE(frontend.Unserialize(state)) << "run " << run;
+  }
+  const std::vector<int16_t> expected(plain.begin() + static_cast<std::ptrdiff_t>(2 * plainPerRun[0]), plain.end());
+  ASSERT_EQ(heard.size(), expected.size());
+  size_t sounding = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < heard.size(); ++i) {
+    sounding += expected[i] != 0;
+    differing += heard[i] != expected[i];
+  }
+  EXPECT_GT(sounding, 20000u) << "the replay's effects are heard";
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
