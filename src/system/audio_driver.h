@@ -24,7 +24,7 @@ struct AudioSinkInterface {
 // Installs the driver in the library and selects where the mixed sound
 // goes; nullptr: nowhere (the driver then fails to open, and the game plays
 // silently). The host does this before the sound starts: the driver must be
-// registered before MikMod_RegisterAllDrivers, so that the library's
+// registered before the library's own drivers, so that the library's
 // automatic choice, which takes the first driver that is present, takes it.
 void UseAudioSink(const AudioSinkInterface* sink);
 const AudioSinkInterface* CurrentAudioSink();
