@@ -113,3 +113,7 @@ struct TestFrontend {
 // The pointer coordinate (-0x7FFF..0x7FFF) of the middle of pixel p of a
 // picture size pixels across.
 int16_t PointerAt(int32_t pixel, int32_t size);
+
+// The settings file (and save memory) of the game: the defaults, with the
+// action buttons' codes and the high score (in tens of points) given.
+std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB, int16_t highScore = 0);

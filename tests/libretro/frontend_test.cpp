@@ -21,24 +21,6 @@ constexpr uint8_t TitleState = 0;
 constexpr uint8_t PlayingState = 1;
 constexpr uint8_t MenuState = 12;
 
-// The settings file: the defaults, with the action buttons' codes and the
-// high score (in tens of points) given.
-std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB, int16_t highScore = 0) {
-  std::vector<uint8_t> bytes(44, 0);
-  bytes[0] = 19;  // wait
-  bytes[2] = static_cast<uint8_t>(highScore);
-  bytes[3] = static_cast<uint8_t>(highScore >> 8);
-  const uint16_t checksum = static_cast<uint16_t>(19 + highScore);  // wait + spare + highScore
-  bytes[4] = static_cast<uint8_t>(checksum);
-  bytes[5] = static_cast<uint8_t>(checksum >> 8);
-  const uint32_t keys[8] = {0x26, 0x27, 0x28, 0x25, keyA, keyB, 0xC3, 0xC4};
-  for (int k = 0; k < 8; ++k) {
-    for (int i = 0; i < 4; ++i) bytes[8 + 4 * k + i] = static_cast<uint8_t>(keys[k] >> (8 * i));
-  }
-  bytes[40] = 1;  // sound on
-  return bytes;
-}
-
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

@@ -16,6 +16,7 @@
 
 #include <zlib.h>
 
+#include "frontend.h"
 #include "test_folder.h"
 
 namespace {
@@ -56,10 +57,11 @@ bool Installed(const std::string& program) {
   return !program.empty() && program.find("NOTFOUND") == std::string::npos;
 }
 
-// Runs RetroArch on the replay for the given frontend frames with the
-// core, in the folder, with further settings and arguments.
+// Runs RetroArch on the content (the replay unless told; "" for none) for
+// the given frontend frames with the core, in the folder, with further
+// settings and arguments.
 void PlayInRetroArch(const TestFolder& folder, uint32_t runs, const std::string& settings,
-                     const std::string& arguments) {
+                     const std::string& arguments, const std::string& content = Replay) {
   const std::string config = folder.path + "/retroarch.cfg";
   {
     std::ofstream out(config);
@@ -90,7 +92,8 @@ void PlayInRetroArch(const TestFolder& folder, uint32_t runs, const std::string&
     environment += " LD_PRELOAD='" + std::string(TAVONI_SANITIZER_PRELOAD) + "' ASAN_OPTIONS=detect_leaks=0";
   }
   const std::string retroarch = environment + " timeout 120 '" + RETROARCH_PROGRAM + "' --config='" + config +
-                                "' -L '" + TAVONI_LIBRETRO_CORE + "' '" + Replay + "' --max-frames=" +
+                                "' -L '" + TAVONI_LIBRETRO_CORE + "' " + (content.empty() ? "" : "'" + content + "'") +
+                                " --max-frames=" +
                                 std::to_string(runs) + " " + arguments + " >'" + folder.path + "/retroarch.log' 2>&1";
   ASSERT_EQ(Shell(retroarch), 0) << retroarch;
 }
@@ -154,6 +157,26 @@ size_t SoundingSamples(const TestFolder& folder, bool runAhead) {
   size_t sounding = 0;
   for (size_t i = 0; i + 1 < bytes.size(); i += 2) sounding += bytes[i] != 0 || bytes[i + 1] != 0;
   return sounding;
+}
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), {});
+}
+
+// RetroArch keeps the settings record as its save file: it hands the
+// player's to the core at the start and writes the core's back at the end.
+TEST(RetroArchSaveFile, HoldsTheSettingsRecord) {
+  if (!Installed(RETROARCH_PROGRAM)) GTEST_SKIP() << "RetroArch is not installed (scripts/setup.sh installs it)";
+  TestFolder folder;
+  const std::vector<uint8_t> player = SettingsFile(0x41, 0x42, 15);
+  std::ofstream(folder.path + "/tavoni.srm", std::ios::binary)
+      .write(reinterpret_cast<const char*>(player.data()), static_cast<std::streamsize>(player.size()));
+  PlayInRetroArch(folder, 100, "record_driver = \"null\"\naudio_enable = \"false\"\nrun_ahead_enabled = \"false\"\n",
+                  "", "");
+  if (HasFatalFailure()) return;
+  EXPECT_EQ(FileBytes(folder.path + "/tavoni.srm"), player);
+  EXPECT_EQ(FileBytes(folder.path + "/tavoni.sav"), player) << "the core's own file, written at the end";
 }
 
 // RetroArch's cache of the core info files it has read: a header, then
