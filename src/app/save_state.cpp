@@ -82,8 +82,17 @@ constexpr int64_t MostOwed = 120 * 255 - 1;
 // Every range is what the game's own rules leave at the end of a frame: the
 // bird within one sprite of the screen after its wrap, creatures and items
 // where the free-spot search and their moves keep them (0 in a slot never
-// used), timers up to the longest their causes set, sheet positions inside
-// the sprite sheet.
+// used, and a freed slot keeps where its thing was last), timers up to the
+// longest their causes set, sheet positions inside the sprite sheet. The
+// numbers: the bird's 12 frames of wing beat and its blink of 20 at a
+// run's start; the bar's 240 frames less the one it counts down; a quake's
+// 40; "Great"'s 60 of bonus and flicker; the creatures' field 0..224 x
+// 16..304 and the search's 0..223 x 16..303; a flyer's 3 a frame past the
+// right edge and a falling turner's 8 past the bottom; a shot's 0..236 x
+// 0..316; a debris piece's 12..15 frames, its speeds and its corner in the
+// sheet (a sprite's plus up to 7); a popup's 17 frames, its place and its
+// value (at most 7 for a rammed creature's kind, 20 for the chain, 2); a
+// message's 8 frames.
 constexpr StateField Fields[] = {
     // The main loop, the stylus tracker and this frame's key poll.
     STATE_FIELD(GameState, Title, Menu), STATE_FIELD(StylusPhase, Idle, Released), STATE_FIELD(StylusTap, 0, 1),
