@@ -144,6 +144,40 @@ TEST_F(SaveStateTest, AStateWithAnyFieldOutOfRangeIsRefusedAndChangesNothing) {
   ASSERT_TRUE(ReadSaveState(good.data(), good.size()));
 }
 
+// The values that, loaded, wrote and read outside the game's memory: the
+// sound of a run from a huge fraction of a sample, sprites drawn from
+// positions whose right edge overflows, the bird's wing beat and the
+// link picture indexing past their tables, a debris piece and a popup read
+// from outside the sprite sheet.
+TEST_F(SaveStateTest, TheValuesThatBrokeTheGameAreRefused) {
+  PlayRandomly(5u, 700, [](int) {});
+  const std::vector<uint8_t> good = Save();
+  struct Case {
+    const char* field;
+    int64_t value;
+  };
+  const Case cases[] = {
+      {"FrontendLoop.audioCarry", 0xFFFFFFFFll}, {"FrontendLoop.audioCarry", 60},
+      {"CreatureTable.X", INT32_MAX},            {"CreatureTable.Y", INT32_MIN},
+      {"ItemTable.X", INT32_MAX},                {"ItemTable.Y", -1},
+      {"StarField.X", INT32_MAX},                {"StarField.Y", INT32_MIN},
+      {"ShotTable.X", INT32_MAX},                {"DebrisTable.SheetX", 250},
+      {"DebrisTable.SheetY", -1},                {"PopupTable.Value", 0x7FFFFFF},
+      {"LinkPicture", 16},                       {"LinkPicture", -1},
+      {"PlayerAnim", -1},                        {"PlayerAnim", 4},
+      {"PlayerX", INT32_MAX},                    {"MutekiTimer", INT32_MAX},
+      {"SpeedBonus", INT32_MAX},                 {"PlayerFrame", 12},
+      {"CreatureTable.Frame", -1},               {"EffectVoices.Rate", 0xFFFFFFFFll},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> crafted = good;
+    Put(crafted, c.field, 0, c.value);
+    Seal(crafted);
+    EXPECT_FALSE(ReadSaveState(crafted.data(), crafted.size())) << c.field << " = " << c.value;
+    ASSERT_EQ(Save(), good) << c.field << " = " << c.value;
+  }
+}
+
 // Values each within its range that no frame of the game can leave
 // together, each of which the frames after a load would trip over.
 TEST_F(SaveStateTest, AStateWhoseFieldsDisagreeIsRefused) {
