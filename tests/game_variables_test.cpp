@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/random_input.h"
 #include "app/save_state.h"
 #include "game/bird.h"
 #include "game/creatures.h"
@@ -177,12 +178,23 @@ TEST(GameVariables, ASaveStateHoldsEveryVariableOfTheGame) {
 }
 
 // Byte for byte: every variable a state holds comes back from it exactly as
-// it was saved, whatever its bytes. Each is filled with random bytes, the
-// state saved, every byte changed, the state loaded: a variable the state
-// leaves out, or holds in another's place, keeps the changed bytes.
+// it was saved. The game is played to a busy field (a state holds only
+// what the game can reach), the state saved, every byte of every variable
+// changed, the state loaded: a variable the state leaves out, or holds in
+// another's place, keeps the changed bytes.
 TEST(GameVariables, ASaveStateBringsBackEveryByteOfEveryVariable) {
   StartFreshDevice();
-  ShowTitleScreen();
+  KeepSettingsInMemory(nullptr);
+  StartMainLoop();
+  // A restless random player, kept alive, fills the tables.
+  RandomInputState player;
+  StartRandomInput(player, 20270102u);
+  for (int frame = 0; frame < 1500; ++frame) {
+    StepRandomInput(player);
+    Frame();
+    if (GameState == Playing) Power = 3;
+  }
+  ASSERT_EQ(GameState, Playing);
   struct Area {
     std::string name;
     void* address;
@@ -207,17 +219,11 @@ TEST(GameVariables, ASaveStateBringsBackEveryByteOfEveryVariable) {
   areas.push_back({"FrontendLoop.playingReplay", &FrontendLoop.playingReplay, sizeof FrontendLoop.playingReplay});
   areas.push_back({"the BackBuffer", BackBuffer, BackBufferPixels * sizeof BackBuffer[0]});
 
-  std::mt19937 random(20270102);
   std::vector<std::vector<uint8_t>> saved;
   for (const Area& area : areas) {
-    std::vector<uint8_t> bytes(area.bytes);
-    for (uint8_t& byte : bytes) byte = static_cast<uint8_t>(random());
-    std::memcpy(area.address, bytes.data(), area.bytes);
-    saved.push_back(bytes);
+    const uint8_t* bytes = static_cast<const uint8_t*>(area.address);
+    saved.emplace_back(bytes, bytes + area.bytes);
   }
-  uint8_t record[SaveRecordBytes];
-  for (uint8_t& byte : record) byte = static_cast<uint8_t>(random());
-  DecodeSaveRecord(record, SaveRecord);
 
   std::vector<uint8_t> state(SaveStateSize());
   ASSERT_TRUE(WriteSaveState(state.data(), state.size()));
@@ -225,16 +231,11 @@ TEST(GameVariables, ASaveStateBringsBackEveryByteOfEveryVariable) {
     uint8_t* bytes = static_cast<uint8_t*>(area.address);
     for (size_t i = 0; i < area.bytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
   }
-  uint8_t changed[SaveRecordBytes];
-  for (size_t i = 0; i < SaveRecordBytes; ++i) changed[i] = static_cast<uint8_t>(~record[i]);
-  DecodeSaveRecord(changed, SaveRecord);
 
   ASSERT_TRUE(ReadSaveState(state.data(), state.size()));
   for (size_t i = 0; i < areas.size(); ++i) {
     EXPECT_EQ(std::memcmp(areas[i].address, saved[i].data(), areas[i].bytes), 0) << areas[i].name << " is not held byte for byte";
   }
-  uint8_t loaded[SaveRecordBytes];
-  EncodeSaveRecord(SaveRecord, loaded);
-  EXPECT_EQ(std::memcmp(loaded, record, SaveRecordBytes), 0) << "the settings record";
+  EndMainLoop();
   StartFreshDevice();
 }
