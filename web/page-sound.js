@@ -108,9 +108,10 @@ export function createSound(page) {
     send(bytes);
   }
 
-  // A gesture: the context may start now.
+  // A gesture: the context may start now (a resting one starts with the
+  // next sound instead).
   function resume() {
-    if (audio && audio.state === "suspended" && document.visibilityState !== "hidden") {
+    if (audio && audio.state === "suspended" && !resting && document.visibilityState !== "hidden") {
       audio.resume().catch(() => {});
     }
   }

@@ -38,6 +38,8 @@ const page = {
   audioState: "none",
   audioOutput: "none",  // "worklet" or "script" once the sound plays
   audioResting: false,  // suspended after a stretch of silence
+  cardShown: false,
+  volume: 100,
   audioQueued: 0,     // samples waiting in the sound's ring buffer
   audioUnderruns: 0,  // times it ran dry while playing
   saves: 0,
@@ -46,6 +48,7 @@ const page = {
   running: false,
   state: () => null,
   frameDelay: () => 0,
+  soundOn: () => 0,
 };
 window.tavoni = page;
 
@@ -233,8 +236,11 @@ function wireInput() {
     else document.documentElement.requestFullscreen().catch(() => {});
   });
 
-  // Keys the game uses do nothing else on the page (arrows would scroll).
-  const gameKeys = /^(Arrow|Key[ZXCV]$|Escape$|Space$)/;
+  // Keys the game uses do nothing else on the page (arrows would scroll,
+  // F1 would open the browser's help); with Ctrl, Alt or Meta they are
+  // left to the browser (its zoom, its shortcuts).
+  const gameKeys = /^(Arrow|Key[ZXCVPM]$|Escape$|Space$|Enter$|NumpadEnter$|F1$|Pause$|Minus$|Equal$|NumpadAdd$|NumpadSubtract$)/;
+  const plain = (event) => !event.ctrlKey && !event.altKey && !event.metaKey;
   // Letters follow the keyboard's layout, as their Windows codes do (Z is
   // where the layout has it); other keys, and letters of layouts without
   // Latin ones, go by their place. A key goes up under the name it went
@@ -243,7 +249,7 @@ function wireInput() {
   const nameOf = (event) => (/^[a-z]$/i.test(event.key) ? "Key" + event.key.toUpperCase() : event.code);
   const key = (down) => (event) => {
     const name = down ? names.get(event.code) || nameOf(event) : names.get(event.code) || event.code;
-    if (gameKeys.test(name) || gameKeys.test(event.code)) event.preventDefault();
+    if ((gameKeys.test(name) || gameKeys.test(event.code)) && plain(event)) event.preventDefault();
     if (event.repeat) return;
     if (down) names.set(event.code, name);
     else names.delete(event.code);
@@ -263,16 +269,15 @@ function wireInput() {
 
   // Losing the focus, or being hidden, lets go of everything held and
   // pauses a run, as the window does.
-  window.addEventListener("blur", () => {
+  const focusLost = () => {
     names.clear();
     letGo();
-    game._tavoni_pause();
-  });
+    game._tavoni_focus_lost();
+  };
+  window.addEventListener("blur", focusLost);
   document.addEventListener("visibilitychange", () => {
     if (document.visibilityState === "hidden") {
-      names.clear();
-      letGo();
-      game._tavoni_pause();
+      focusLost();
       hiddenFramesLeft = HiddenFrames;
       game._tavoni_save();
       sound.hidden();
@@ -294,6 +299,23 @@ function wireInput() {
   document.getElementById("pick-replay").addEventListener("change", (event) => {
     if (event.target.files[0]) watchFile(event.target.files[0]);
   });
+}
+
+// ---- The controls card and the volume note, as the game's keys ask ----------
+let noteTimer = 0;
+
+function showCard(shown) {
+  page.cardShown = !!shown;
+  document.getElementById("card").classList.toggle("shown", page.cardShown);
+}
+
+function showVolume(volume) {
+  const note = document.getElementById("note");
+  page.volume = volume;
+  note.textContent = "Volume " + volume;
+  note.classList.add("shown");
+  clearTimeout(noteTimer);
+  noteTimer = setTimeout(() => note.classList.remove("shown"), 1000);
 }
 
 // ---- The frames ----------------------------------------------------------------
@@ -368,6 +390,7 @@ function start(replayPath) {
     return text ? JSON.parse(text) : null;
   };
   page.frameDelay = () => game._tavoni_frame_delay();
+  page.soundOn = () => game._tavoni_sound_on();
   schedule();
 }
 
@@ -568,6 +591,8 @@ async function load() {
       tavoniAudioClose: () => {},
       tavoniAudioWrite: sound.write,
       tavoniPersist: persist,
+      tavoniCard: showCard,
+      tavoniVolume: showVolume,
     });
   } catch (error) {
     fail("tavoni could not start in this browser.");

@@ -9,6 +9,7 @@
 
 #include "app/best_runs.h"
 #include "hosts/sdl/controls_card.h"
+#include "system/system.h"
 
 extern char** environ;
 
@@ -23,6 +24,8 @@ struct BestRunsMenu {
 };
 
 BestRunsMenu Menu;
+
+constexpr uint32_t KeyF2 = VK_F1 + 1;
 
 void Show() {
   char lines[MostListLines][19];
@@ -66,32 +69,31 @@ void SetBestRunsFolder(const std::string& folder) {
   Menu.folder = folder;
 }
 
-bool BestRunsKey(const SDL_Keysym& key, SdlGameView view) {
+bool BestRunsKey(uint32_t vk, InputView view) {
   if (Menu.folder.empty()) return false;
   if (Menu.watcher > 0 && waitpid(Menu.watcher, nullptr, WNOHANG) != 0) Menu.watcher = -1;
   if (!Menu.shown) {
-    if (key.scancode != SDL_SCANCODE_F2 || (view != SdlViewTitle && view != SdlViewGameOver)) return false;
+    if (vk != KeyF2 || (view != InputViewTitle && view != InputViewGameOver)) return false;
     Menu.runs = ListBestRuns(Menu.folder, stderr);
     Menu.chosen = 0;
     Show();
     return true;
   }
-  switch (key.scancode) {
-    case SDL_SCANCODE_UP:
+  switch (vk) {
+    case VK_UP:
       if (Menu.chosen > 0) --Menu.chosen;
       Show();
       break;
-    case SDL_SCANCODE_DOWN:
+    case VK_DOWN:
       if (Menu.chosen + 1 < static_cast<int>(Menu.runs.size())) ++Menu.chosen;
       Show();
       break;
-    case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER:
+    case VK_RETURN:
       if (!Menu.runs.empty()) Watch(Menu.runs[static_cast<size_t>(Menu.chosen)]);
       Hide();
       break;
-    case SDL_SCANCODE_ESCAPE:
-    case SDL_SCANCODE_F2:
+    case VK_ESCAPE:
+    case KeyF2:
       Hide();
       break;
     default:

@@ -5,14 +5,13 @@
 // closes the list.
 #pragma once
 
-#include <SDL.h>
-
+#include <cstdint>
 #include <string>
 
-#include "hosts/sdl/host_keys.h"
+#include "input/menu_keys.h"
 
 // The best/ folder the list is read from ("": F2 does nothing).
 void SetBestRunsFolder(const std::string& folder);
 
 // The window's keys before the game's: true when the key was the list's.
-bool BestRunsKey(const SDL_Keysym& key, SdlGameView view);
+bool BestRunsKey(uint32_t vk, InputView view);

@@ -5,6 +5,7 @@
 #include "app/input_journal.h"
 #include "app/save_state.h"
 #include "hosts/sdl/watch_clock.h"
+#include "platform/shell.h"
 #include "settings/settings.h"
 
 namespace {
@@ -33,10 +34,10 @@ uint32_t FramesOf(uint32_t ms) {
 void Seek(int32_t direction) {
   const uint32_t now = JournalFrames();
   const uint32_t step = FramesOf(WatchSeekMs);
-  uint32_t target = direction < 0 ? (now > step ? now - step : 1) : now + step;
+  // Winding back stops at the first moment kept.
+  uint32_t target = direction < 0 ? (now > step + WatchFirstState ? now - step : WatchFirstState) : now + step;
   // The last frame ends the replay: a seek stops short of it.
   if (Watch.replayFrames > 1 && target >= Watch.replayFrames) target = Watch.replayFrames - 1;
-  if (target == 0) target = 1;
   Watch.target = target;
   Watch.seeking = true;
 }
@@ -67,28 +68,30 @@ void StartReplayWatch(uint32_t replayFrames) {
   SetWatchRacing(false);
 }
 
-bool ReplayWatchKey(const SDL_Keysym& key, SdlGameView) {
+bool ReplayWatchKey(uint32_t vk, InputView) {
   if (!Watch.on) return false;
-  switch (key.scancode) {
-    case SDL_SCANCODE_SPACE:
+  switch (vk) {
+    case VK_SPACE:
       SetWatchPaused(!IsWatchPaused());
       return true;
-    case SDL_SCANCODE_LEFT:
+    case VK_LEFT:
       Seek(-1);
       return true;
-    case SDL_SCANCODE_RIGHT:
+    case VK_RIGHT:
       Seek(1);
       return true;
-    case SDL_SCANCODE_1:
-    case SDL_SCANCODE_2:
-    case SDL_SCANCODE_3:
-    case SDL_SCANCODE_4:
-      SetWatchSpeed(1u << (key.scancode - SDL_SCANCODE_1));
+    case '1':
+    case '2':
+    case '3':
+    case '4':
+      SetWatchSpeed(1u << (vk - '1'));
       return true;
-    case SDL_SCANCODE_ESCAPE:
-      // A paused replay goes on, so that its frame can end and close.
+    case VK_ESCAPE:
+      // Closes the window; a paused replay goes on, so that its frame can
+      // end and close.
       SetWatchPaused(false);
-      return false;
+      PostMessage(FindWindow(WindowClassName, nullptr), WM_CLOSE, 0, 0);
+      return true;
     default:
       return false;
   }
@@ -96,7 +99,7 @@ bool ReplayWatchKey(const SDL_Keysym& key, SdlGameView) {
 
 void ReplayWatchFrame(uint32_t frames) {
   if (!Watch.on) return;
-  if (frames == 1 || frames % WatchStateEvery == 0) Keep(frames);
+  if (frames == WatchFirstState || frames % WatchStateEvery == 0) Keep(frames);
   if (!Watch.seeking) return;
   if (Watch.target < frames) {
     // Back to the latest moment kept at or before the target, then on.

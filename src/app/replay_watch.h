@@ -6,18 +6,20 @@
 // from there; winding on races.
 #pragma once
 
-#include <SDL.h>
-
 #include <cstdint>
 
-#include "hosts/sdl/host_keys.h"
+#include "input/menu_keys.h"
 
 constexpr uint32_t WatchStateEvery = 500;
+// The first state is kept a little into the session: a state of its very
+// first frame does not give the frames after it back as they were (the
+// frames after frame 20 all do); winding back stops there.
+constexpr uint32_t WatchFirstState = 20;
 constexpr uint32_t WatchSeekMs = 10000;
 
 // replayFrames: how many frames the replay holds.
 void StartReplayWatch(uint32_t replayFrames);
-bool ReplayWatchKey(const SDL_Keysym& key, SdlGameView view);
+bool ReplayWatchKey(uint32_t vk, InputView view);
 // At the end of every frame (the session's frame hook).
 void ReplayWatchFrame(uint32_t frames);
 void EndReplayWatch();

@@ -10,12 +10,13 @@
 // write the page reads the stored file again (it may hold a higher score
 // from another tab) and the larger high score is kept.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_account.h"
+#include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
 #include "app/replay_format.h"
@@ -27,7 +28,7 @@
 #include "game/screens.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
-#include "hosts/web/web_input.h"
+#include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/gx.h"
@@ -41,6 +42,8 @@ struct WebGame {
   uint8_t replay;
   int status;             // a replay's end: its exit status as on the desktop
   FrameAccount account;
+  double clockMs;      // the animation frames' time, summed
+  uint64_t clockTime;  // the same in the account's units, as counted so far
   uint32_t frames;
   uint8_t saved[SaveRecordBytes];  // the record as last written
   uint8_t writeAsked;              // the page is reading the stored file back first
@@ -105,8 +108,24 @@ void LoopEnded() {
   EndGame();
 }
 
-int32_t FrameMs() {
-  return 2 * static_cast<int32_t>(SaveRecord.wait);
+// The host is put in place once the session has begun.
+void UseNoHostYet() {}
+
+uint32_t FrameTime() {
+  return FrameTimeOf(SaveRecord.wait);
+}
+
+// The browser's milliseconds come as fractions: they are summed, and the
+// account is given what the sum has grown by in its units, so that nothing
+// is lost to rounding however many callbacks come. A time that is not a
+// positive number counts as none; a huge one is a pause anyway.
+uint32_t PageTimeSince(double elapsedMs) {
+  if (!(elapsedMs > 0)) return 0;
+  Game.clockMs += elapsedMs < 1e6 ? elapsedMs : 1e6;
+  const uint64_t now = static_cast<uint64_t>(Game.clockMs * FrameTimePerMs + 0.5);
+  const uint64_t elapsed = now > Game.clockTime ? now - Game.clockTime : 0;
+  Game.clockTime = now;
+  return elapsed < UINT32_MAX ? static_cast<uint32_t>(elapsed) : UINT32_MAX;
 }
 
 }  // namespace
@@ -124,7 +143,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   options.display = kind >= 0 ? static_cast<DisplayKind>(kind) : DisplayColor;
   // Every start is a fresh process's: the page may start a game again (a
   // replay watched again, a replay file dropped on the page).
-  StartFreshProcess(StartWebHost, options.display);
+  StartFreshProcess(UseNoHostYet, options.display);
   Game = WebGame{};
   if (replayPath[0]) {
     options.replayPath = replayPath;
@@ -133,16 +152,23 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   } else {
     options.settingsPath = settingsPath;
   }
+  // The first visit of all: no settings have been kept in the browser yet.
+  const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);
   if (status) return status;
+  // A replay is watched: the keys touch nothing of it. The controls card
+  // greets the first visit; losing the focus pauses a run, as in the window.
+  StartWebHost(InputSetup{GameInputView, !Game.replay, true, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
   StartMainLoop();
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
+  // Kept at once, so that the controls card shows on the first visit only.
+  if (firstVisit) SaveIfChanged(true);
   // The page's first call draws the first game frame.
-  StartFrameAccount(Game.account, FrameMs());
+  OweOneFrame(Game.account, FrameTime());
   return 0;
 }
 
@@ -150,10 +176,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
 // frames ran, or -1 once the game has ended (a replay's end).
 EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
   if (!Game.running) return -1;
-  AddCallbackTime(Game.account, elapsedMs, FrameMs());
+  AddFrameTime(Game.account, PageTimeSince(elapsedMs), FrameTime());
   int ran = 0;
   // The frame delay can change in the menu, between two frames.
-  while (Game.running && TakeDueFrame(Game.account, FrameMs())) {
+  uint32_t taken = 0;
+  while (Game.running && TakeDueFrame(Game.account, FrameTime(), &taken)) {
     ++Game.frames;
     ++ran;
     if (!MainLoopFrame(WithoutFrameWait)) {
@@ -162,14 +189,13 @@ EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
       SaveIfChanged(false);
     }
   }
-  EndCallback(Game.account, FrameMs());
+  EndFrameCall(Game.account, FrameTime());
   return Game.running ? ran : -1;
 }
 
 // How long after the last call the next game frame is due, in ms.
 EMSCRIPTEN_KEEPALIVE double tavoni_next_frame_ms() {
-  const double owed = Game.account.owedMs;
-  return owed >= FrameMs() ? 0 : FrameMs() - owed;
+  return MsBeforeDueFrame(Game.account, FrameTime());
 }
 
 // The page is hidden or left: the settings are written if they changed.
@@ -184,12 +210,6 @@ EMSCRIPTEN_KEEPALIVE int tavoni_write_settings() {
   Game.writeAsked = 0;
   if (!Game.running || Game.replay) return 0;
   return WriteKeepingHighScore();
-}
-
-// The page was hidden, or lost the focus: during a run the menu opens, as
-// a tap on its icon would. A replay is never touched.
-EMSCRIPTEN_KEEPALIVE void tavoni_pause() {
-  if (Game.running && !Game.replay && GameState == Playing) tavoni_menu_icon();
 }
 
 // The page ends the game to start another (a replay the player dropped on
@@ -216,6 +236,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_status() {
 // The menu's frame delay ("--Wait++"), as the settings hold it.
 EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
   return SaveRecord.wait;
+}
+
+// The menu's sound switch, as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_sound_on() {
+  return SaveRecord.soundOn;
 }
 
 // The game's state as the headless runner reports it, as JSON; after a
