@@ -11,6 +11,7 @@ packages=(
   libsdl2-dev                        # window, input, audio queue
   libmikmod-dev                      # sound effect mixing
   libpng-dev                         # writing sheet and frame PNGs
+  zlib1g-dev                         # the CRC-32 of the libretro core's save states
   libgtest-dev libgmock-dev          # unit tests
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
@@ -20,6 +21,7 @@ packages=(
   lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
+  ffmpeg                             # decoding RetroArch's recording of the core's sound (its test)
   libcpp-httplib-dev nlohmann-json3-dev  # the scores server: HTTP and JSON
   libsqlite3-dev libpq-dev           # its two stores: SQLite, and PostgreSQL's client
   postgresql                         # a PostgreSQL for the store tests (started by the tests)

@@ -13,6 +13,7 @@
 #include "hosts/sdl/window_memory.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
+#include "sound/sound.h"
 #include "system/gx.h"
 #include "system/report.h"
 
@@ -39,6 +40,9 @@ void EndWithoutDisplay() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop game offers the library every driver it has, behind its
+  // own.
+  RegisterSoundDrivers = RegisterAllSoundDrivers;
   LaunchOptions options;
   std::string why;
   switch (ParseLaunchOptions(argc, argv, &options, &why)) {

@@ -7,3 +7,7 @@
 #pragma once
 
 __attribute__((format(printf, 1, 2))) void ReportFailure(const char* format, ...);
+
+// A program that has a log of its own besides the terminal (a libretro
+// frontend's) gets every report there too; nullptr: the terminal alone.
+void SetFailureListener(void (*listener)(const char* why));
