@@ -28,12 +28,15 @@ constexpr int RequestTimeoutMs = 5000;
 constexpr int VerdictWaitMs = 30000;
 constexpr int VerdictPollMs = 300;
 constexpr size_t NoteWidth = 18;
+// The longest the end of the program waits for the thread.
+constexpr int EndWaitMs = 15000;
 
 struct RankedWindowState {
   std::mutex lock;
   std::condition_variable wake;
   std::thread worker;
   bool running = false;
+  bool finished = false;  // the thread has ended its work
   std::atomic<bool> stop{false};
   std::string server;
   std::string name;
@@ -176,7 +179,16 @@ void Submit(const std::string& key, const std::vector<uint8_t>& bytes) {
   Post({score, "counted"});
 }
 
+void WorkUntilDone(bool wantTicket);
+
 void Work(bool wantTicket) {
+  WorkUntilDone(wantTicket);
+  std::lock_guard<std::mutex> hold(Ranked.lock);
+  Ranked.finished = true;
+  Ranked.wake.notify_all();
+}
+
+void WorkUntilDone(bool wantTicket) {
   if (wantTicket) {
     ReplayTicket ticket = {};
     const ScoresCall call = TakeTicket(Ranked.server, RequestTimeoutMs, &ticket);
@@ -280,6 +292,18 @@ void EndRankedWindow() {
     Ranked.stop = true;
     Ranked.wake.notify_all();
   }
-  if (Ranked.worker.joinable()) Ranked.worker.join();
+  // Each request has its timeout; a server that keeps the thread longer
+  // than that does not keep the program: it ends without it.
+  bool finished = false;
+  {
+    std::unique_lock<std::mutex> hold(Ranked.lock);
+    finished = Ranked.wake.wait_for(hold, std::chrono::milliseconds(EndWaitMs), [] { return Ranked.finished; });
+  }
+  if (finished) {
+    Ranked.worker.join();
+  } else {
+    ReportFailure("the scores server is still being waited for; ending without its answer");
+    Ranked.worker.detach();
+  }
   Ranked.running = false;
 }

@@ -77,9 +77,17 @@ Exchange Send(const std::string& server, const std::string& method, const std::s
   }
   std::string received;
   bool tooLarge = false;
+  bool tooSlow = false;
+  // A server that drips its answer is cut off at the timeout as a whole,
+  // not only between two pieces.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
     if (received.size() + length > LargestAnswer) {
       tooLarge = true;
+      return false;
+    }
+    if (std::chrono::steady_clock::now() > deadline) {
+      tooSlow = true;
       return false;
     }
     received.append(data, length);
@@ -88,8 +96,8 @@ Exchange Send(const std::string& server, const std::string& method, const std::s
   httplib::Response response;
   httplib::Error error = httplib::Error::Success;
   const bool sent = client.send(request, response, error);
-  if (tooLarge) {
-    result.call.why = "the scores server's answer is too large";
+  if (tooLarge || tooSlow) {
+    result.call.why = tooLarge ? "the scores server's answer is too large" : "the scores server's answer is too slow";
     return result;
   }
   if (!sent) {

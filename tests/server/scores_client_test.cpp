@@ -6,6 +6,8 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <atomic>
+#include <chrono>
 #include <thread>
 
 #include "app/player_files.h"
@@ -159,6 +161,30 @@ TEST(ScoresClientTest, AnswersOfTheWrongShapeSizeOrStatusAreNoAnswer) {
       EXPECT_EQ(rows[0].name, "Ann");
     }
   }
+}
+
+TEST(ScoresClientTest, AServerThatDripsItsAnswerIsCutOffAtTheTimeout) {
+  httplib::Server server;
+  std::atomic<bool> done{false};
+  server.Get(".*", [&](const httplib::Request&, httplib::Response& response) {
+    response.set_chunked_content_provider("application/json", [&](size_t, httplib::DataSink& sink) {
+      // A byte every 100 ms, each within the read timeout, for ever.
+      if (done) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      sink.write(" ", 1);
+      return true;
+    });
+  });
+  const int port = server.bind_to_any_port("127.0.0.1");
+  std::thread serving([&] { server.listen_after_bind(); });
+  std::vector<TableRow> rows;
+  // Without the cut the call would never end (the drip goes on for ever).
+  const ScoresCall call = ReadTable("http://127.0.0.1:" + std::to_string(port), "all-time", 1000, &rows);
+  done = true;
+  server.stop();
+  serving.join();
+  EXPECT_EQ(call.outcome, ScoresUnreachable) << call.why;
+  EXPECT_NE(call.why.find("too slow"), std::string::npos) << call.why;
 }
 
 TEST(ScoresClientTest, AServerThatIsNotThereIsUnreachableAndABadAddressIsRefused) {
