@@ -99,7 +99,16 @@ async function measure(url, setUp, variant = {}) {
   }
 }
 
-const started = (page) => page.waitFor("window.tavoni && window.tavoni.frames > 0", "the first frame");
+// The first frame; the controls card of a first visit (every case runs in
+// a fresh browser) is put away by a key the game does not use.
+async function started(page) {
+  await page.waitFor("window.tavoni && window.tavoni.frames > 0", "the first frame");
+  if (!(await page.evaluate("window.tavoni.cardShown === true"))) return;
+  const q = {code: "KeyQ", key: "q", text: "q", windowsVirtualKeyCode: 81};
+  await page.send("Input.dispatchKeyEvent", {type: "keyDown", ...q});
+  await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...q});
+  await page.waitFor("!window.tavoni.cardShown", "the controls card put away");
+}
 
 // The title once a key (one the game does not use) has let the sound start.
 async function titleWithSound(page) {
