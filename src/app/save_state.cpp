@@ -15,6 +15,7 @@
 #include "game/overlays.h"
 #include "game/random.h"
 #include "gfx/blitter.h"
+#include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -75,9 +76,9 @@ constexpr int64_t Fastest = 4 + MostCount;  // the bird's speed: 4 + SpeedBonus
 constexpr int64_t LowestPen = ReplayLowestPenCoordinate;
 constexpr int64_t HighestPen = ReplayHighestPenCoordinate;
 constexpr int64_t Whole32 = 0xFFFFFFFFll;
-// The frontend loop's time left over is less than one frame's 2 x wait ms
-// (120 x wait sixtieths of a ms) at the longest wait a record can hold.
-constexpr int64_t MostOwed = 120 * 255 - 1;
+// The frame account keeps at most one frame's time after a run, at the
+// longest wait a record can hold.
+constexpr int64_t MostOwed = FrameTimeOf(255);
 
 // Every range is what the game's own rules leave at the end of a frame: the
 // bird within one sprite of the screen after its wrap, creatures and items
