@@ -75,11 +75,16 @@ TEST_F(DesktopComfortsTest, TheFocusGoingDuringARunOpensTheMenuAndTheRunWaits) {
 
   // Another window takes the focus: the menu opens over the run.
   ChildProcess other = StartProcess({FindProgram("xlogo"), "-geometry", "100x100+0+0"}, Environment(), folder_);
-  EXPECT_EQ(WaitForPicture(at, menu, WholePicture, "menu-on-focus-loss"), 0);
+  // Around the pause line, the menu.
+  EXPECT_EQ(WaitForPicture(at, menu, AbovePauseRows, "menu-on-focus-loss"), 0);
+  EXPECT_EQ(WaitForPicture(at, menu, BelowPauseRows, "menu-on-focus-loss-below"), 0);
+  EXPECT_GT(Mismatches(Shoot(), at, menu, PauseRows), 0) << "no pause line";
   // The focus coming back changes nothing.
   Tool({"xdotool", "windowactivate", "--sync", window_});
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_EQ(Mismatches(Shoot(), at, menu, WholePicture), 0);
+  const Screenshot back = Shoot();
+  EXPECT_EQ(Mismatches(back, at, menu, AbovePauseRows) + Mismatches(back, at, menu, BelowPauseRows), 0);
+  EXPECT_GT(Mismatches(back, at, menu, PauseRows), 0) << "the pause line went";
   EndGame();
   StopProcess(other, 3000);
 
@@ -113,9 +118,10 @@ TEST_F(DesktopComfortsTest, TheMenuWorkedByKeysChangesTheDelayAndTheSound) {
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
   PointAt(at);
   PressKey("p");
-  EXPECT_EQ(WaitForPicture(at, MenuPicture(), WholePicture, "menu-by-p"), 0);
+  EXPECT_EQ(WaitForPicture(at, MenuPicture(), AbovePauseRows, "menu-by-p"), 0);
   PressKey("Down");
-  EXPECT_EQ(WaitForPicture(at, onReset, WholePicture, "on-reset"), 0);
+  EXPECT_EQ(WaitForPicture(at, onReset, AbovePauseRows, "on-reset"), 0);
+  EXPECT_EQ(WaitForPicture(at, onReset, BelowPauseRows, "on-reset-below"), 0);
   // Down to the sound switch, Return: off. Down to the delay, Left: its
   // lowering half; Return: one less.
   for (const char* key : {"Down", "Return", "Down", "Left", "Return", "Escape"}) {

@@ -12,6 +12,10 @@
 
 namespace {
 
+bool GameSoundOn() {
+  return SaveRecord.soundOn != 0;
+}
+
 void PaintText(uint16_t* image, int32_t x, int32_t y, const char* text) {
   DrawSheetTextAt(image, x, y, text);
 }
@@ -43,5 +47,6 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   host.input = InputSetup{GameInputView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options)};
   host.buttonCode = SettingsButtonCode;
   host.painter = PaintText;
+  host.soundOn = GameSoundOn;
   return host;
 }

@@ -40,5 +40,10 @@ bool MenuKeysTakePointer();
 // The window or page lost the focus or was hidden.
 void MenuKeysFocusLost();
 
+// Whether the menu is open as a pause (P, Pause or the focus going opened
+// it) and stays so. The host looks once a pump: an asked pause counts
+// from the look that finds its menu open.
+bool MenuKeysPaused();
+
 // The volume steps of the - and = keys.
 constexpr uint32_t VolumeStep = 10;

@@ -1,6 +1,6 @@
 // Text over the presented picture, never in the game's own frame: the card
-// that tells a new player the controls, and the volume for a moment after
-// it changes. Drawn in the game's sheet font by a painter the program
+// that tells a new player the controls, a note for a moment (the volume,
+// the sound switched) and a lasting line (the pause). Drawn in the game's sheet font by a painter the program
 // gives, into an overlay of the picture's 240 x 320 pixels.
 #pragma once
 
@@ -16,8 +16,15 @@ void SetSdlTextPainter(SdlTextPainter painter);
 // The card over the picture, as the input's keys ask for it.
 void SetControlsCardShown(bool shown);
 
-// Shows "Volume N" for a second from now (milliseconds of the host's clock).
-void ShowVolumeNote(uint32_t volume, uint32_t now);
+// Shows a note near the top for a second from now (milliseconds of the
+// host's clock), wrapped on rows of 18 columns; a new note replaces it.
+void ShowOverlayNote(const char* text, uint32_t now);
+// The volume keys' note: "Volume N", or "Volume N (sound off)".
+void ShowVolumeNote(uint32_t volume, bool soundOn, uint32_t now);
+// The sound switch's note: "Sound on" or "Sound off".
+void ShowSoundNote(bool soundOn, uint32_t now);
+// A line that stays until it is changed ("": none), low over the picture.
+void SetOverlayLine(const char* text);
 
 // The lines of the card, with the keys as they are bound.
 int ControlsCardLines(char lines[][19], int most);

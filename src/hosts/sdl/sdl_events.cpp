@@ -72,6 +72,7 @@ void SdlPump() {
     }
   }
   EndInputPump();
+  WatchSdlNotes();
   if (UpdateOverlay(SDL_GetTicks())) Sdl.redraw = 1;
   // The window's picture is repaired once, after all that arrived.
   if (Sdl.redraw) RenderSdlPicture();

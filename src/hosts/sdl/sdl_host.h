@@ -38,6 +38,9 @@ struct SdlHostOptions {
   InputSetup input = {nullptr, false, true, false};
   InputButtonCodeQuery buttonCode = nullptr;
   SdlTextPainter painter = nullptr;
+  // Whether the game's sound switch is on (nullptr: always on), for the
+  // notes that say what M and the volume keys did.
+  bool (*soundOn)() = nullptr;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the
