@@ -6,6 +6,7 @@
 #include <string>
 
 #include "app/game_input.h"
+#include "app/input_journal.h"
 #include "gfx/text.h"
 #include "settings/settings.h"
 #include "system/system.h"
@@ -42,8 +43,15 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
                                                        : SdlRendererAuto;
   host.configPath = options.configPath.empty() ? DefaultHostConfigPath() : options.configPath;
   if (!host.configPath.empty()) ReadHostConfig(host.configPath, &host.config, stderr);
-  // A replay is watched, not played: the host touches nothing of the game.
+  // A replay is watched, not played: the host touches nothing of the game,
+  // and what the watcher does to the window is not written back.
   const bool live = options.replayPath.empty();
+  if (!live) {
+    host.configPath.clear();
+    host.lastingLine = "REPLAY";
+    host.heldLine = "Replay over";
+    host.holdAtClose = JournalPlaybackDone;
+  }
   host.input = InputSetup{GameInputView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options)};
   host.buttonCode = SettingsButtonCode;
   host.painter = PaintText;

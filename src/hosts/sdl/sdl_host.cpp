@@ -38,7 +38,8 @@ void WatchSdlNotes() {
   const int8_t on = SoundIsOn() ? 1 : 0;
   if (Sdl.soundNoted >= 0 && on != Sdl.soundNoted) ShowSoundNote(on != 0, SDL_GetTicks());
   Sdl.soundNoted = on;
-  SetOverlayLine(MenuKeysPaused() ? PausedLine : "");
+  const char* lasting = Sdl.options.lastingLine ? Sdl.options.lastingLine : "";
+  SetOverlayLine(MenuKeysPaused() ? PausedLine : lasting);
 }
 
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) {

@@ -67,5 +67,8 @@ SdlInputGeometry SdlWindowInputGeometry();
 // sound switch and the pause, looked at once a pump.
 void WatchSdlNotes();
 
+// Holds the window open with the line over its last picture (sdl_hold.cpp).
+void HoldSdlWindow(const char* line);
+
 // The event pump (sdl_events.cpp).
 void SdlPump();

@@ -79,6 +79,9 @@ void KeepSdlMinimumSize() {
 }
 
 void SdlCloseDisplay() {
+  if (Sdl.window && Sdl.options.holdAtClose && Sdl.options.holdAtClose()) {
+    HoldSdlWindow(Sdl.options.heldLine ? Sdl.options.heldLine : "");
+  }
   RememberWindow(Sdl.window, Sdl.options.config, Sdl.options.configPath);
   CloseOverlay();
   CloseSdlGamepads();
