@@ -196,6 +196,26 @@ TEST_F(DesktopComfortsTest, TheWindowsSizeAndFullscreenComeBackAtTheNextStart) {
   EXPECT_EQ(height, 768);
 }
 
+TEST_F(DesktopComfortsTest, TheCommandLinesScaleAndFullscreenAreForThisStartOnly) {
+  WriteDefaultSettings();
+  WriteConfig("scale = 2\nfullscreen = no\n");
+  // The size asked for is kept to the screen: 16 times does not fit.
+  StartGame({"--scale", "16"});
+  int32_t x, y, width, height;
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  EXPECT_EQ(width, 240 * 2) << "the largest whole scale that fits 1024 x 768";
+  EXPECT_EQ(height, 320 * 2);
+  EndGame();
+  std::string config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 2\nfullscreen = no\n", 0), 0u) << config;
+  EXPECT_EQ(config.find("width"), std::string::npos) << config;
+  StartGame({"--fullscreen", "--scale", "1"});
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  EndGame();
+  config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 2\nfullscreen = no\n", 0), 0u) << config;
+}
+
 TEST_F(DesktopComfortsTest, ABrokenConfigurationLineIsReportedAndTheRestApplies) {
   WriteDefaultSettings();
   WriteConfig("scale = 1\nthis is no setting\nright = NoSuchKey\nfullscreen = no\n");

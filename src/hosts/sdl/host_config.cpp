@@ -310,12 +310,12 @@ std::string UpdatedHostConfigText(const std::string& text, const HostConfigWindo
     std::string value;  // "": not written
   };
   const Setting settings[] = {
-      {"scale", asScale ? Value(scale) : ""},
-      {"width", asScale ? "" : Value(width)},
-      {"height", asScale ? "" : Value(height)},
+      {"scale", asScale && !window.keepSize ? Value(scale) : ""},
+      {"width", asScale || window.keepSize ? "" : Value(width)},
+      {"height", asScale || window.keepSize ? "" : Value(height)},
       {"x", Value(Clamp(window.x, -32768, 32768))},
       {"y", Value(Clamp(window.y, -32768, 32768))},
-      {"fullscreen", window.fullscreen ? "yes" : "no"},
+      {"fullscreen", window.keepFullscreen ? "" : window.fullscreen ? "yes" : "no"},
       {"volume", Value(static_cast<int32_t>(window.volume > 100 ? 100 : window.volume))},
   };
   for (const Setting& setting : settings) {

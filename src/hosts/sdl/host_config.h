@@ -55,6 +55,10 @@ struct HostConfigWindow {
   int32_t y;
   uint8_t fullscreen;
   uint32_t volume;
+  // Chosen on the command line for this start only: the file's own lines
+  // for the size (scale, width, height) or for fullscreen stay as they are.
+  uint8_t keepSize = 0;
+  uint8_t keepFullscreen = 0;
 };
 
 // The file's text with the window's lines set to window: the last line

@@ -10,6 +10,9 @@ namespace {
 struct WindowMemory {
   uint8_t known;
   uint8_t fullscreen;   // as the window was last seen
+  // The command line chose the size or fullscreen for this start.
+  uint8_t sizeOption;
+  uint8_t fullscreenOption;
   WindowRect windowed;  // the last place and size out of fullscreen
   char problem[4400];   // why the last write-back failed ("": it did not)
 };
@@ -88,6 +91,8 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
   // that opens in fullscreen reports none).
   Memory.known = 1;
   Memory.fullscreen = plan.fullscreen ? 1 : 0;
+  Memory.sizeOption = scaleOption > 0 ? 1 : 0;
+  Memory.fullscreenOption = fullscreenOption ? 1 : 0;
   Memory.windowed = plan.rect;
   if (!config.havePosition) {
     Memory.windowed.x = usable.x + (usable.width - plan.rect.width) / 2;
@@ -112,7 +117,8 @@ bool WriteWindowMemory(const HostConfig& config, const std::string& path) {
   Memory.problem[0] = 0;
   if (path.empty() || !Memory.known || config.leaveFileAlone) return true;
   const HostConfigWindow state = {Memory.windowed.width, Memory.windowed.height, Memory.windowed.x,
-                                  Memory.windowed.y, Memory.fullscreen, AudioVolume()};
+                                  Memory.windowed.y, Memory.fullscreen, AudioVolume(),
+                                  Memory.sizeOption, Memory.fullscreenOption};
   std::string error;
   if (WriteHostConfig(path, state, &error)) return true;
   std::snprintf(Memory.problem, sizeof Memory.problem, "%s", error.c_str());
