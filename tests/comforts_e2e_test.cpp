@@ -196,6 +196,49 @@ TEST_F(DesktopComfortsTest, TheWindowsSizeAndFullscreenComeBackAtTheNextStart) {
   EXPECT_EQ(height, 768);
 }
 
+// The value of "name = N" in the configuration's text (-1: none).
+int ConfigValue(const std::string& text, const std::string& name) {
+  const size_t at = text.rfind(name + " = ");
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 3);
+}
+
+TEST_F(DesktopComfortsTest, TheWindowOpensWhereItWasLeftStartAfterStartAndAfterFullscreen) {
+  StartWindowManager();
+  WriteDefaultSettings();
+  WriteConfig("scale = 1\nx = 300\ny = 100\n");
+  int32_t x, y, width, height;
+  int32_t firstX = -1;
+  int32_t firstY = -1;
+  for (int start = 0; start < 3; ++start) {
+    StartGame();
+    ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+    if (start == 0) {
+      firstX = x;
+      firstY = y;
+      // The frame's corner where it was asked for, the inside within it.
+      EXPECT_GE(x, 300);
+      EXPECT_GE(y, 100);
+    }
+    EXPECT_EQ(x, firstX) << "start " << start;
+    EXPECT_EQ(y, firstY) << "start " << start;
+    if (start == 1) {
+      // Fullscreen on and off: back where it was.
+      Tool({"xdotool", "windowactivate", "--sync", window_});
+      PressKey("F11");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      PressKey("F11");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+      EXPECT_EQ(x, firstX) << "after fullscreen";
+      EXPECT_EQ(y, firstY) << "after fullscreen";
+    }
+    EndGame();
+    const std::string config = ReadText(ConfigPath());
+    EXPECT_EQ(ConfigValue(config, "x"), 300) << config;
+    EXPECT_EQ(ConfigValue(config, "y"), 100) << config;
+  }
+}
+
 TEST_F(DesktopComfortsTest, TheCommandLinesScaleAndFullscreenAreForThisStartOnly) {
   WriteDefaultSettings();
   WriteConfig("scale = 2\nfullscreen = no\n");

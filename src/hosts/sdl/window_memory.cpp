@@ -106,9 +106,18 @@ void NoteWindowPlace(SDL_Window* window) {
   Memory.fullscreen = IsFullscreen(window) ? 1 : 0;
   if (Memory.fullscreen) return;
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  // SDL reports where the inside is, but places a window by its frame's
+  // corner: the frame's corner is kept, so that the window opens where it
+  // was left instead of a border's width further on each time.
   WindowRect rect;
   SDL_GetWindowPosition(window, &rect.x, &rect.y);
   SDL_GetWindowSize(window, &rect.width, &rect.height);
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    rect.x -= left;
+    rect.y -= top;
+  }
   Memory.windowed = rect;
   Memory.known = 1;
 }
