@@ -239,6 +239,25 @@ TEST_F(DesktopComfortsTest, TheWindowOpensWhereItWasLeftStartAfterStartAndAfterF
   }
 }
 
+TEST_F(DesktopComfortsTest, AMaximisedWindowOpensMaximisedAndKeepsItsOwnSize) {
+  StartWindowManager();
+  WriteDefaultSettings();
+  WriteConfig("scale = 1\nx = 300\ny = 100\nmaximised = yes\n");
+  StartGame();
+  int32_t x, y, width, height;
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (width <= 240 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  }
+  EXPECT_GT(width, 900) << "not maximised on the 1024 x 768 screen";
+  EndGame();
+  const std::string config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 1\nx = 300\ny = 100\nmaximised = yes\n", 0), 0u) << config;
+  EXPECT_EQ(config.find("width"), std::string::npos) << config;
+}
+
 TEST_F(DesktopComfortsTest, TheCommandLinesScaleAndFullscreenAreForThisStartOnly) {
   WriteDefaultSettings();
   WriteConfig("scale = 2\nfullscreen = no\n");

@@ -136,6 +136,16 @@ TEST(HostConfig, TheWindowIsWrittenBackAndEveryOtherLineStays) {
         << c.text;
   }
 
+  // Maximised is written while it is, and turned off only in a line of its
+  // own; it reads back.
+  EXPECT_EQ(UpdatedHostConfigText("# mine\n", HostConfigWindow{240, 320, 1, 2, 0, 100, 0, 0, 1}),
+            "# mine\nscale = 1\nx = 1\ny = 2\nfullscreen = no\nmaximised = yes\nvolume = 100\n");
+  EXPECT_EQ(UpdatedHostConfigText("maximised = yes\n", HostConfigWindow{240, 320, 1, 2, 0, 100, 0, 0, 0}),
+            "maximised = no\nscale = 1\nx = 1\ny = 2\nfullscreen = no\nvolume = 100\n");
+  HostConfig maximised = DefaultHostConfig();
+  EXPECT_EQ(Report("maximised = yes\n", &maximised), "");
+  EXPECT_EQ(maximised.maximised, 1);
+
   // A new file explains itself, and reads back as what was written.
   const std::string fresh = UpdatedHostConfigText("", HostConfigWindow{600, 700, -5, 30, 1, 40});
   EXPECT_EQ(fresh.rfind("# ", 0), 0u);

@@ -23,9 +23,13 @@ void WindowEvent(const SDL_WindowEvent& event) {
       NoteWindowPlace(Sdl.window);
       Sdl.redraw = 1;
       break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      NoteWindowPlace(Sdl.window);
+      Sdl.redraw = 1;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Sdl.redraw = 1;
       break;

@@ -10,6 +10,7 @@ namespace {
 struct WindowMemory {
   uint8_t known;
   uint8_t fullscreen;   // as the window was last seen
+  uint8_t maximised;    // the same, out of fullscreen
   // The command line chose the size or fullscreen for this start.
   uint8_t sizeOption;
   uint8_t fullscreenOption;
@@ -56,7 +57,7 @@ WindowRect KeepOnScreen(const WindowRect& window, const WindowRect& usable) {
 }
 
 WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreenOption) {
-  WindowPlan plan = {{0, 0, 0, 0}, fullscreenOption || config.fullscreen != 0};
+  WindowPlan plan = {{0, 0, 0, 0}, fullscreenOption || config.fullscreen != 0, config.maximised != 0};
   const WindowRect usable =
       config.havePosition ? UsableAround(config.x + 120, config.y + 160) : UsableAround(0, 0);
   if (scaleOption > 0) {
@@ -91,6 +92,7 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
   // that opens in fullscreen reports none).
   Memory.known = 1;
   Memory.fullscreen = plan.fullscreen ? 1 : 0;
+  Memory.maximised = plan.maximised ? 1 : 0;
   Memory.sizeOption = scaleOption > 0 ? 1 : 0;
   Memory.fullscreenOption = fullscreenOption ? 1 : 0;
   Memory.windowed = plan.rect;
@@ -105,7 +107,11 @@ void NoteWindowPlace(SDL_Window* window) {
   if (!window) return;
   Memory.fullscreen = IsFullscreen(window) ? 1 : 0;
   if (Memory.fullscreen) return;
-  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if (flags & SDL_WINDOW_MINIMIZED) return;
+  // A maximised window keeps the place and size it is restored to.
+  Memory.maximised = (flags & SDL_WINDOW_MAXIMIZED) ? 1 : 0;
+  if (Memory.maximised) return;
   // SDL reports where the inside is, but places a window by its frame's
   // corner: the frame's corner is kept, so that the window opens where it
   // was left instead of a border's width further on each time.
@@ -127,7 +133,7 @@ bool WriteWindowMemory(const HostConfig& config, const std::string& path) {
   if (path.empty() || !Memory.known || config.leaveFileAlone) return true;
   const HostConfigWindow state = {Memory.windowed.width, Memory.windowed.height, Memory.windowed.x,
                                   Memory.windowed.y, Memory.fullscreen, AudioVolume(),
-                                  Memory.sizeOption, Memory.fullscreenOption};
+                                  Memory.sizeOption, Memory.fullscreenOption, Memory.maximised};
   std::string error;
   if (WriteHostConfig(path, state, &error)) return true;
   std::snprintf(Memory.problem, sizeof Memory.problem, "%s", error.c_str());
