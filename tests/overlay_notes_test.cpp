@@ -122,6 +122,20 @@ TEST_F(OverlayNotesTest, ThePauseIsOnWhileItsMenuIsOpen) {
   }
 }
 
+TEST_F(OverlayNotesTest, OnlyMsSwitchOfTheSoundIsToldForAWhile) {
+  StartFreshDevice();
+  ShownView = InputViewTitle;
+  StartInput(InputSetup{TheView, true, true, false}, InputRequests{nullptr, nullptr}, nullptr);
+  EXPECT_FALSE(MenuKeysSwitchingSound()) << "before any M";
+  MenuKeysTakeKey('M', 0);
+  int looks = 0;
+  while (looks < 100 && MenuKeysSwitchingSound()) ++looks;
+  // Long enough for the menu's five touches, one a pump, and then over.
+  EXPECT_GE(looks, 10);
+  EXPECT_LT(looks, 100);
+  EXPECT_FALSE(MenuKeysSwitchingSound());
+}
+
 TEST_F(OverlayNotesTest, AnAskedPauseWhoseMenuNeverOpensIsForgotten) {
   StartFreshDevice();
   ShownView = InputViewRun;

@@ -21,6 +21,8 @@ struct MenuKeysState {
   // for so many more looks), then on while that menu stays open.
   uint8_t pause;
   uint8_t pauseWait;
+  // Looks left during which the sound switch may still change for M.
+  uint8_t soundLooks;
 };
 
 enum PauseStage : uint8_t { PauseNone, PauseAsked, PauseOn };
@@ -28,7 +30,7 @@ enum PauseStage : uint8_t { PauseNone, PauseAsked, PauseOn };
 // pen was busy) is forgotten.
 constexpr uint8_t PauseWaitLooks = 30;
 
-MenuKeysState Keys = {{nullptr, false, false, false}, {nullptr, nullptr}, 0, -1, 0, PauseNone, 0};
+MenuKeysState Keys = {{nullptr, false, false, false}, {nullptr, nullptr}, 0, -1, 0, PauseNone, 0, 0};
 
 InputView View() {
   return Keys.setup.view ? Keys.setup.view() : InputViewTitle;
@@ -95,6 +97,7 @@ void Pause(bool toggle) {
 // The menu's own sound switch: outside the menu, the menu is opened by its
 // icon, the switch touched and the menu closed again by its icon.
 void SwitchSound() {
+  Keys.soundLooks = PauseWaitLooks;
   if (View() == InputViewMenu) {
     if (IsStylusHeldBy(StylusKeys)) return;
     const StylusStep tap[] = {{StylusStepDown, MenuStylusX, MenuStylusY(MenuSoundRow)}, {StylusStepUp, -1, -1}};
@@ -171,7 +174,7 @@ void ForgetRowOutsideTheMenu() {
 }  // namespace
 
 void StartMenuKeys(const InputSetup& setup, const InputRequests& requests) {
-  Keys = MenuKeysState{setup, requests, 0, -1, 0, PauseNone, 0};
+  Keys = MenuKeysState{setup, requests, 0, -1, 0, PauseNone, 0, 0};
   if (requests.showCard) requests.showCard(false);
   SetCard(setup.showCard && setup.live);
 }
@@ -266,4 +269,10 @@ bool MenuKeysPaused() {
     Keys.pause = PauseNone;
   }
   return Keys.pause == PauseOn;
+}
+
+bool MenuKeysSwitchingSound() {
+  if (Keys.soundLooks == 0) return false;
+  --Keys.soundLooks;
+  return true;
 }

@@ -45,5 +45,9 @@ void MenuKeysFocusLost();
 // from the look that finds its menu open.
 bool MenuKeysPaused();
 
+// Whether M was pressed lately, so that a change of the sound switch the
+// host sees now is M's doing. The host looks once a pump.
+bool MenuKeysSwitchingSound();
+
 // The volume steps of the - and = keys.
 constexpr uint32_t VolumeStep = 10;

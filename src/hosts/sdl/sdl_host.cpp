@@ -35,8 +35,11 @@ const HostInterface SdlHostInterface = {
 }  // namespace
 
 void WatchSdlNotes() {
+  // Only what M did is told, not a tap on the menu's own row nor a
+  // replay's switch.
   const int8_t on = SoundIsOn() ? 1 : 0;
-  if (Sdl.soundNoted >= 0 && on != Sdl.soundNoted) ShowSoundNote(on != 0, SDL_GetTicks());
+  const bool switching = MenuKeysSwitchingSound();
+  if (switching && Sdl.soundNoted >= 0 && on != Sdl.soundNoted) ShowSoundNote(on != 0, SDL_GetTicks());
   Sdl.soundNoted = on;
   const char* lasting = Sdl.options.lastingLine ? Sdl.options.lastingLine : "";
   SetOverlayLine(MenuKeysPaused() ? PausedLine : lasting);
