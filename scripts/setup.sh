@@ -1,17 +1,21 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, playing and testing tavoni need,
 # and only those that are missing. Uses sudo when not run as root.
-#   bash scripts/setup.sh        the desktop build and its tests
-#   bash scripts/setup.sh web    the same, and the web build (scripts/web.sh)
-#   bash scripts/setup.sh web browser    ... and the browser for its tests
+#   bash scripts/setup.sh play     building and playing (scripts/play.sh)
+#   bash scripts/setup.sh test     the same, and the desktop tests (the default)
+#   bash scripts/setup.sh web      building the web page (scripts/web.sh)
+#   bash scripts/setup.sh browser  the browser for the web page's tests
+# Groups add up: bash scripts/setup.sh test web browser (scripts/test.sh).
 set -euo pipefail
 
-packages=(
+play_packages=(
   build-essential cmake pkg-config   # compiler and build system
   libsdl2-dev                        # window, input, audio queue
   libmikmod-dev                      # sound effect mixing
   libpng-dev                         # writing sheet and frame PNGs
   zlib1g-dev                         # the CRC-32 of the libretro core's save states
+)
+test_packages=(
   libgtest-dev libgmock-dev          # unit tests
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
@@ -26,10 +30,22 @@ packages=(
   libsqlite3-dev libpq-dev           # its two stores: SQLite, and PostgreSQL's client
   postgresql                         # a PostgreSQL for the store tests (started by the tests)
 )
+
+if [ $# -eq 0 ]; then set -- test; fi
+packages=()
+fuzz_probe=0
 for group in "$@"; do
   case "$group" in
+    play)
+      packages+=("${play_packages[@]}")
+      ;;
+    test)
+      packages+=("${play_packages[@]}" "${test_packages[@]}")
+      fuzz_probe=1
+      ;;
     web)
       packages+=(
+        "${play_packages[@]}"              # the page's build runs the desktop build's tools
         emscripten nodejs                  # the web build (scripts/web.sh) and its headless runner
         dpkg-dev                           # apt-get source: libmikmod built for the browser
       )
@@ -37,7 +53,7 @@ for group in "$@"; do
     browser)
       packages+=(chromium)                 # the browser test of the web page
       ;;
-    *) echo "setup: unknown group $group (known: web, browser)" >&2; exit 2 ;;
+    *) echo "setup: unknown group $group (known: play, test, web, browser)" >&2; exit 2 ;;
   esac
 done
 
@@ -62,7 +78,7 @@ install_packages() {
 }
 
 if [ ${#missing[@]} -eq 0 ]; then
-  echo "setup: all build and test packages are installed"
+  echo "setup: the packages of $* are installed"
 else
   install_packages "${missing[@]}"
 fi
@@ -70,6 +86,7 @@ fi
 # libFuzzer comes in clang's runtime package, whose name carries clang's major
 # version: if clang cannot link a fuzz target, install the runtime that
 # matches the clang that is there.
+if [ "$fuzz_probe" -eq 0 ]; then exit 0; fi
 probe="$(mktemp -d)"
 trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' > "$probe/probe.cpp"

@@ -10,7 +10,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/setup.sh web browser
+bash scripts/setup.sh test web browser
 jobs="$(nproc)"
 cmake --preset sanitize
 cmake --build --preset sanitize -j "$jobs"

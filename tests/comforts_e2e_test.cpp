@@ -75,11 +75,16 @@ TEST_F(DesktopComfortsTest, TheFocusGoingDuringARunOpensTheMenuAndTheRunWaits) {
 
   // Another window takes the focus: the menu opens over the run.
   ChildProcess other = StartProcess({FindProgram("xlogo"), "-geometry", "100x100+0+0"}, Environment(), folder_);
-  EXPECT_EQ(WaitForPicture(at, menu, WholePicture, "menu-on-focus-loss"), 0);
+  // Around the pause line, the menu.
+  EXPECT_EQ(WaitForPicture(at, menu, AbovePauseRows, "menu-on-focus-loss"), 0);
+  EXPECT_EQ(WaitForPicture(at, menu, BelowPauseRows, "menu-on-focus-loss-below"), 0);
+  EXPECT_GT(Mismatches(Shoot(), at, menu, PauseRows), 0) << "no pause line";
   // The focus coming back changes nothing.
   Tool({"xdotool", "windowactivate", "--sync", window_});
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
-  EXPECT_EQ(Mismatches(Shoot(), at, menu, WholePicture), 0);
+  const Screenshot back = Shoot();
+  EXPECT_EQ(Mismatches(back, at, menu, AbovePauseRows) + Mismatches(back, at, menu, BelowPauseRows), 0);
+  EXPECT_GT(Mismatches(back, at, menu, PauseRows), 0) << "the pause line went";
   EndGame();
   StopProcess(other, 3000);
 
@@ -113,9 +118,10 @@ TEST_F(DesktopComfortsTest, TheMenuWorkedByKeysChangesTheDelayAndTheSound) {
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
   PointAt(at);
   PressKey("p");
-  EXPECT_EQ(WaitForPicture(at, MenuPicture(), WholePicture, "menu-by-p"), 0);
+  EXPECT_EQ(WaitForPicture(at, MenuPicture(), AbovePauseRows, "menu-by-p"), 0);
   PressKey("Down");
-  EXPECT_EQ(WaitForPicture(at, onReset, WholePicture, "on-reset"), 0);
+  EXPECT_EQ(WaitForPicture(at, onReset, AbovePauseRows, "on-reset"), 0);
+  EXPECT_EQ(WaitForPicture(at, onReset, BelowPauseRows, "on-reset-below"), 0);
   // Down to the sound switch, Return: off. Down to the delay, Left: its
   // lowering half; Return: one less.
   for (const char* key : {"Down", "Return", "Down", "Left", "Return", "Escape"}) {
@@ -188,6 +194,88 @@ TEST_F(DesktopComfortsTest, TheWindowsSizeAndFullscreenComeBackAtTheNextStart) {
   }
   EXPECT_EQ(width, 1024);
   EXPECT_EQ(height, 768);
+}
+
+// The value of "name = N" in the configuration's text (-1: none).
+int ConfigValue(const std::string& text, const std::string& name) {
+  const size_t at = text.rfind(name + " = ");
+  return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + name.size() + 3);
+}
+
+TEST_F(DesktopComfortsTest, TheWindowOpensWhereItWasLeftStartAfterStartAndAfterFullscreen) {
+  StartWindowManager();
+  WriteDefaultSettings();
+  WriteConfig("scale = 1\nx = 300\ny = 100\n");
+  int32_t x, y, width, height;
+  int32_t firstX = -1;
+  int32_t firstY = -1;
+  for (int start = 0; start < 3; ++start) {
+    StartGame();
+    ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+    if (start == 0) {
+      firstX = x;
+      firstY = y;
+      // The frame's corner where it was asked for, the inside within it.
+      EXPECT_GE(x, 300);
+      EXPECT_GE(y, 100);
+    }
+    EXPECT_EQ(x, firstX) << "start " << start;
+    EXPECT_EQ(y, firstY) << "start " << start;
+    if (start == 1) {
+      // Fullscreen on and off: back where it was.
+      Tool({"xdotool", "windowactivate", "--sync", window_});
+      PressKey("F11");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      PressKey("F11");
+      std::this_thread::sleep_for(std::chrono::milliseconds(800));
+      ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+      EXPECT_EQ(x, firstX) << "after fullscreen";
+      EXPECT_EQ(y, firstY) << "after fullscreen";
+    }
+    EndGame();
+    const std::string config = ReadText(ConfigPath());
+    EXPECT_EQ(ConfigValue(config, "x"), 300) << config;
+    EXPECT_EQ(ConfigValue(config, "y"), 100) << config;
+  }
+}
+
+TEST_F(DesktopComfortsTest, AMaximisedWindowOpensMaximisedAndKeepsItsOwnSize) {
+  StartWindowManager();
+  WriteDefaultSettings();
+  WriteConfig("scale = 1\nx = 300\ny = 100\nmaximised = yes\n");
+  StartGame();
+  int32_t x, y, width, height;
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (width <= 240 && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  }
+  EXPECT_GT(width, 900) << "not maximised on the 1024 x 768 screen";
+  EndGame();
+  const std::string config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 1\nx = 300\ny = 100\nmaximised = yes\n", 0), 0u) << config;
+  EXPECT_EQ(config.find("width"), std::string::npos) << config;
+}
+
+TEST_F(DesktopComfortsTest, TheCommandLinesScaleAndFullscreenAreForThisStartOnly) {
+  WriteDefaultSettings();
+  WriteConfig("scale = 2\nfullscreen = no\n");
+  // The size asked for is kept to the screen: 16 times does not fit.
+  StartGame({"--scale", "16"});
+  int32_t x, y, width, height;
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  EXPECT_EQ(width, 240 * 2) << "the largest whole scale that fits 1024 x 768";
+  EXPECT_EQ(height, 320 * 2);
+  EndGame();
+  std::string config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 2\nfullscreen = no\n", 0), 0u) << config;
+  EXPECT_EQ(config.find("width"), std::string::npos) << config;
+  StartGame({"--fullscreen", "--scale", "1"});
+  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height));
+  EndGame();
+  config = ReadText(ConfigPath());
+  EXPECT_EQ(config.rfind("scale = 2\nfullscreen = no\n", 0), 0u) << config;
 }
 
 TEST_F(DesktopComfortsTest, ABrokenConfigurationLineIsReportedAndTheRestApplies) {

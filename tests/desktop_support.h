@@ -68,6 +68,13 @@ constexpr int32_t QuitY = MenuStylusY(MenuQuitRow);
 // frame of a run.
 constexpr Region ScoreLineStart = {0, 0, 65, 16};
 
+// The window's own lines over the picture: the note near the top (two
+// rows), the pause line low down (two rows), and what lies around it.
+constexpr Region NoteRows = {0, 14, 240, 28};
+constexpr Region PauseRows = {0, 222, 240, 28};
+constexpr Region AbovePauseRows = {0, 0, 240, 222};
+constexpr Region BelowPauseRows = {0, 250, 240, 70};
+
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();
 

@@ -116,6 +116,36 @@ TEST(HostConfig, TheWindowIsWrittenBackAndEveryOtherLineStays) {
             "# mine\nright = D\nscale = 3\nnonsense\nx = 5\nx = 10\nwidth = 600\nheight = 700\ny = 20\n"
             "fullscreen = yes\nvolume = 100\n");
 
+  // What the command line chose for this start stays as the file has it:
+  // the size, fullscreen, or both; a file without them gets none.
+  struct Kept {
+    uint8_t size;
+    uint8_t fullscreen;
+    const char* text;
+    const char* written;
+  };
+  const Kept kept[] = {
+      {1, 0, player.c_str(), "# mine\nright = D\nscale = 3\nnonsense\nx = 5\nx = 10\ny = 20\nfullscreen = yes\nvolume = 100\n"},
+      {0, 1, "width = 600\nheight = 700\nfullscreen = no\n",
+       "width = 720\nheight = 960\nfullscreen = no\nx = 10\ny = 20\nvolume = 100\n"},
+      {1, 1, "# mine\n", "# mine\nx = 10\ny = 20\nvolume = 100\n"},
+  };
+  for (const Kept& c : kept) {
+    EXPECT_EQ(UpdatedHostConfigText(c.text, HostConfigWindow{720, 960, 10, 20, 1, 100, c.size, c.fullscreen}),
+              c.written)
+        << c.text;
+  }
+
+  // Maximised is written while it is, and turned off only in a line of its
+  // own; it reads back.
+  EXPECT_EQ(UpdatedHostConfigText("# mine\n", HostConfigWindow{240, 320, 1, 2, 0, 100, 0, 0, 1}),
+            "# mine\nscale = 1\nx = 1\ny = 2\nfullscreen = no\nmaximised = yes\nvolume = 100\n");
+  EXPECT_EQ(UpdatedHostConfigText("maximised = yes\n", HostConfigWindow{240, 320, 1, 2, 0, 100, 0, 0, 0}),
+            "maximised = no\nscale = 1\nx = 1\ny = 2\nfullscreen = no\nvolume = 100\n");
+  HostConfig maximised = DefaultHostConfig();
+  EXPECT_EQ(Report("maximised = yes\n", &maximised), "");
+  EXPECT_EQ(maximised.maximised, 1);
+
   // A new file explains itself, and reads back as what was written.
   const std::string fresh = UpdatedHostConfigText("", HostConfigWindow{600, 700, -5, 30, 1, 40});
   EXPECT_EQ(fresh.rfind("# ", 0), 0u);

@@ -17,6 +17,8 @@ set(expected
   share/man/man6/tavoni.6.gz
   share/doc/tavoni/copyright
   share/doc/tavoni/changelog.gz
+  share/doc/tavoni/README.md
+  share/doc/tavoni/docs/replays.md
   share/applications/${id}.desktop
   share/metainfo/${id}.metainfo.xml)
 foreach(size 16 32 48 64 128 256)
@@ -73,6 +75,13 @@ foreach(size 16 32 48 64 128 256)
   endif()
 endforeach()
 
+# Installed outside /usr, the menu entry starts the program by its full
+# path, which need not be on the PATH of a desktop session.
+file(STRINGS "${PREFIX}/share/applications/${id}.desktop" exec REGEX "^Exec=")
+if(NOT exec STREQUAL "Exec=${PREFIX}/bin/tavoni")
+  message(FATAL_ERROR "the menu entry does not start ${PREFIX}/bin/tavoni: ${exec}")
+endif()
+
 find_program(DESKTOP_FILE_VALIDATE desktop-file-validate REQUIRED)
 execute_process(COMMAND "${DESKTOP_FILE_VALIDATE}" "${PREFIX}/share/applications/${id}.desktop"
                 RESULT_VARIABLE result OUTPUT_VARIABLE output ERROR_VARIABLE output)
@@ -107,6 +116,17 @@ foreach(option IN LISTS options)
   string(REPLACE "-" "[-‐]" pattern "${option}")
   if(NOT page MATCHES "${pattern}")
     message(FATAL_ERROR "the manual page does not say ${option}")
+  endif()
+endforeach()
+# What SEE ALSO names is installed beside the licence.
+string(REGEX MATCH "SEE ALSO.*" seeAlso "${page}")
+string(REGEX MATCHALL "[A-Za-z/]+[.]md" named "${seeAlso}")
+if(named STREQUAL "")
+  message(FATAL_ERROR "the manual page's SEE ALSO names no file:\n${seeAlso}")
+endif()
+foreach(file IN LISTS named)
+  if(NOT EXISTS "${PREFIX}/share/doc/tavoni/${file}")
+    message(FATAL_ERROR "the manual page names ${file}, which is not installed")
   endif()
 endforeach()
 message(STATUS "installed layout checked in ${PREFIX}")

@@ -41,6 +41,18 @@ execute_process(COMMAND "${DPKG_DEB}" --contents "${package}" OUTPUT_VARIABLE co
 if(NOT contents MATCHES "\\./usr/games/tavoni\n")
   message(FATAL_ERROR "the game is not in /usr/games:\n${contents}")
 endif()
+# Under /usr the menu entry starts the game by its name, as /usr/games is
+# on the PATH; the package holds the game alone, without the libretro core.
+set(unpacked "${build}/unpacked")
+file(REMOVE_RECURSE "${unpacked}")
+execute_process(COMMAND "${DPKG_DEB}" --extract "${package}" "${unpacked}" RESULT_VARIABLE result)
+file(STRINGS "${unpacked}/usr/share/applications/org.tavoni.tavoni.desktop" exec REGEX "^Exec=")
+if(NOT result EQUAL 0 OR NOT exec STREQUAL "Exec=tavoni")
+  message(FATAL_ERROR "the package's menu entry does not start tavoni by its name: ${exec}")
+endif()
+if(contents MATCHES "libretro")
+  message(FATAL_ERROR "the package holds the libretro core:\n${contents}")
+endif()
 
 execute_process(COMMAND "${LINTIAN}" --tag-display-limit 0 "${package}" RESULT_VARIABLE result
                 OUTPUT_VARIABLE output ERROR_VARIABLE errors)

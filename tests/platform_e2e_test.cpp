@@ -155,8 +155,10 @@ TEST_F(DesktopTest, LosingTheDisplaySavesTheSettingsAndEndsWithAMessage) {
   EXPECT_NE(said.find("tavoni: the connection to the display was lost"), std::string::npos) << said;
   EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
   EXPECT_NE(FileIdentity(data_ + "/tavoni/tavoni.sav"), before) << "the settings were not saved";
-  // The window's configuration is written with them.
+  // The window's configuration is written with them (the size came from
+  // the command line, and stays unwritten).
   const std::string config = ReadText(config_ + "/tavoni/tavoni.conf");
-  EXPECT_NE(config.find("scale = 1\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("\nx = "), std::string::npos) << config;
+  EXPECT_EQ(config.find("\nscale = "), std::string::npos) << config;
   EXPECT_NE(config.find("volume = 100\n"), std::string::npos) << config;
 }

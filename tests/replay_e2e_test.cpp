@@ -50,8 +50,16 @@ TEST_F(DesktopReplayTest, AReplayWatchedInTheWindowEndsAsHeadlessWhateverThePlay
   Tap(at, 120, 160);
   Tap(at, QuitX, QuitY);
 
+  // At its end the window stays, until a key.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!Exists(folder_ + "/window.json") && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(Exists(folder_ + "/window.json")) << "the replay did not end";
   int status = -1;
-  ASSERT_TRUE(WaitForExit(games_.back(), 90000, &status)) << "the replay did not end";
+  EXPECT_FALSE(WaitForExit(games_.back(), 1500, &status)) << "the window did not wait at the end";
+  PressKey("space");
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "a key did not close the ended replay";
   EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 
   ASSERT_EQ(PlayHeadless({"--replay", replay, "--state", folder_ + "/headless.json", "--settings",
@@ -138,4 +146,58 @@ TEST_F(ReplayCommandLine, RefusesWhatItCannotPlayAndSaysWhy) {
     }
   }
   EXPECT_EQ(ReadText(folder + "/s.json"), ReadText(References + "menu-tour.state.json"));
+}
+
+// The pixels of the window's lasting line, low over the picture.
+std::vector<uint32_t> LineBand(const Screenshot& shot, const Placement& at) {
+  std::vector<uint32_t> band;
+  for (int32_t y = PauseRows.y; y < PauseRows.y + PauseRows.height; ++y) {
+    for (int32_t x = 0; x < 240; ++x) band.push_back(shot.At(at.x + x, at.y + y));
+  }
+  return band;
+}
+
+TEST_F(DesktopReplayTest, AWatchedReplaySaysSoHoldsAtItsEndAndWritesNoConfiguration) {
+  StartWindowManager();
+  mkdir((config_ + "/tavoni").c_str(), 0700);
+  const std::string config = config_ + "/tavoni/tavoni.conf";
+  const std::string written = "# mine\nvolume = 100\nfullscreen = no\n";
+  WriteBytes(config, std::vector<uint8_t>(written.begin(), written.end()));
+  Placement at = StartAndFind({"--scale", "1", "--replay", References + "menu-tour.tvr", "--state",
+                                     folder_ + "/window.json"},
+                                    1);
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 150)});
+  // "REPLAY" in the card's blue band while it plays, the same from frame
+  // to frame.
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  const std::vector<uint32_t> playing = LineBand(Shoot(), at);
+  EXPECT_EQ(playing[2 * 240 + 2], 0x0000E7u) << "no line over the replay";
+  // The watcher's volume and fullscreen keys act, but are not kept.
+  PressKey("minus");
+  PressKey("F11");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressKey("F11");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  int32_t width = 0;
+  int32_t height = 0;
+  ASSERT_TRUE(FindGameWindow(&at.x, &at.y, &width, &height));
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (!Exists(folder_ + "/window.json") && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_TRUE(Exists(folder_ + "/window.json")) << "the replay did not end";
+  // "Replay over" where "REPLAY" was, until a click.
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const std::vector<uint32_t> held = LineBand(Shoot(), at);
+  const std::vector<uint32_t> heldRow(held.begin(), held.begin() + 13 * 240);
+  EXPECT_NE(heldRow, std::vector<uint32_t>(playing.begin(), playing.begin() + 13 * 240))
+      << "the line did not change at the end";
+  EXPECT_EQ(held[2 * 240 + 2], 0x0000E7u) << "no line at the end";
+  int status = -1;
+  EXPECT_FALSE(WaitForExit(games_.back(), 500, &status)) << "the window did not wait at the end";
+  Tap(at, 120, 160);
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "a click did not close the ended replay";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+  const std::vector<uint8_t> after = ReadBytes(config);
+  EXPECT_EQ(std::string(after.begin(), after.end()), written);
 }

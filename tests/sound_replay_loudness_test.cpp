@@ -2,7 +2,11 @@
 // mixed output written by SDL's disk driver, split into its separate sounds.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
+#include <thread>
 #include <string>
 #include <vector>
 
@@ -21,10 +25,18 @@ TEST_F(DesktopSoundTest, TheReferenceRunIsHeardWellAboveTheOutputsNoise) {
   env.set.push_back("SDL_DISKAUDIOFILE=" + output);
   games_.push_back(StartProcess({TAVONI_BINARY, "--scale", "1", "--replay",
                                  std::string(TAVONI_TEST_DATA) + "/replays/great-chain.tvr", "--settings",
-                                 folder_ + "/replay.sav"},
+                                 folder_ + "/replay.sav", "--state", folder_ + "/end.json"},
                                 env, folder_));
+  // At its end the window waits on "Replay over": the state written, the
+  // test lets it go as the system would.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+  while (ReadText(folder_ + "/end.json").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(ReadText(folder_ + "/end.json").empty()) << "the replay did not end";
+  kill(games_.back().pid, SIGTERM);
   int status = -1;
-  ASSERT_TRUE(WaitForExit(games_.back(), 120000, &status)) << "the replay did not end";
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the ended replay did not close";
   ASSERT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 
   const std::vector<uint8_t> heard = ReadBytes(output);

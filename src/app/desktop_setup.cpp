@@ -9,11 +9,16 @@
 #include <string>
 
 #include "app/game_input.h"
+#include "app/input_journal.h"
 #include "gfx/text.h"
 #include "settings/settings.h"
 #include "system/system.h"
 
 namespace {
+
+bool GameSoundOn() {
+  return SaveRecord.soundOn != 0;
+}
 
 void PaintText(uint16_t* image, int32_t x, int32_t y, const char* text) {
   DrawSheetTextAt(image, x, y, text);
@@ -41,11 +46,19 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
                                                        : SdlRendererAuto;
   host.configPath = options.configPath.empty() ? DefaultHostConfigPath() : options.configPath;
   if (!host.configPath.empty()) ReadHostConfig(host.configPath, &host.config, stderr);
-  // A replay is watched, not played: the host touches nothing of the game.
+  // A replay is watched, not played: the host touches nothing of the game,
+  // and what the watcher does to the window is not written back.
   const bool live = options.replayPath.empty();
+  if (!live) {
+    host.configPath.clear();
+    host.lastingLine = "REPLAY";
+    host.heldLine = "Replay over";
+    host.holdAtClose = JournalPlaybackDone;
+  }
   host.input = InputSetup{GameInputView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options),
                           live ? BestRunsKey : options.watch ? ReplayWatchKey : nullptr};
   host.buttonCode = SettingsButtonCode;
   host.painter = PaintText;
+  host.soundOn = GameSoundOn;
   return host;
 }

@@ -17,9 +17,20 @@ struct MenuKeysState {
   // menu), and the half of the Wait row.
   int32_t row;
   uint8_t raise;
+  // The pause: asked for (the menu's icon tapped, the menu not open yet,
+  // for so many more looks), then on while that menu stays open.
+  uint8_t pause;
+  uint8_t pauseWait;
+  // Looks left during which the sound switch may still change for M.
+  uint8_t soundLooks;
 };
 
-MenuKeysState Keys = {{nullptr, false, false, false}, {nullptr, nullptr}, 0, -1, 0};
+enum PauseStage : uint8_t { PauseNone, PauseAsked, PauseOn };
+// Looks at the pause before an asked pause whose menu never opened (the
+// pen was busy) is forgotten.
+constexpr uint8_t PauseWaitLooks = 30;
+
+MenuKeysState Keys = {{nullptr, false, false, false}, {nullptr, nullptr}, 0, -1, 0, PauseNone, 0, 0};
 
 InputView View() {
   return Keys.setup.view ? Keys.setup.view() : InputViewTitle;
@@ -71,15 +82,22 @@ void CloseMenuByIcon() {
 // The menu opened as a tap on its icon would; in the menu, P closes it.
 void Pause(bool toggle) {
   if (View() == InputViewMenu) {
-    if (toggle) CloseMenuByIcon();
+    if (toggle) {
+      CloseMenuByIcon();
+      Keys.pause = PauseNone;
+    }
     return;
   }
-  TapMenuIconByInput();
+  if (TapMenuIconByInput()) {
+    Keys.pause = PauseAsked;
+    Keys.pauseWait = PauseWaitLooks;
+  }
 }
 
 // The menu's own sound switch: outside the menu, the menu is opened by its
 // icon, the switch touched and the menu closed again by its icon.
 void SwitchSound() {
+  Keys.soundLooks = PauseWaitLooks;
   if (View() == InputViewMenu) {
     if (IsStylusHeldBy(StylusKeys)) return;
     const StylusStep tap[] = {{StylusStepDown, MenuStylusX, MenuStylusY(MenuSoundRow)}, {StylusStepUp, -1, -1}};
@@ -156,7 +174,7 @@ void ForgetRowOutsideTheMenu() {
 }  // namespace
 
 void StartMenuKeys(const InputSetup& setup, const InputRequests& requests) {
-  Keys = MenuKeysState{setup, requests, 0, -1, 0};
+  Keys = MenuKeysState{setup, requests, 0, -1, 0, PauseNone, 0, 0};
   if (requests.showCard) requests.showCard(false);
   SetCard(setup.showCard && setup.live);
 }
@@ -238,4 +256,24 @@ bool MenuKeysTakePointer() {
 void MenuKeysFocusLost() {
   if (!Keys.setup.live || !Keys.setup.pauseOnFocusLoss) return;
   if (View() == InputViewRun) Pause(false);
+}
+
+bool MenuKeysPaused() {
+  const bool menu = View() == InputViewMenu;
+  if (Keys.pause == PauseAsked) {
+    if (menu) {
+      Keys.pause = PauseOn;
+    } else if (Keys.pauseWait == 0 || --Keys.pauseWait == 0) {
+      Keys.pause = PauseNone;
+    }
+  } else if (Keys.pause == PauseOn && !menu) {
+    Keys.pause = PauseNone;
+  }
+  return Keys.pause == PauseOn;
+}
+
+bool MenuKeysSwitchingSound() {
+  if (Keys.soundLooks == 0) return false;
+  --Keys.soundLooks;
+  return true;
 }

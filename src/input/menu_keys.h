@@ -45,5 +45,14 @@ bool MenuKeysTakePointer();
 // The window or page lost the focus or was hidden.
 void MenuKeysFocusLost();
 
+// Whether the menu is open as a pause (P, Pause or the focus going opened
+// it) and stays so. The host looks once a pump: an asked pause counts
+// from the look that finds its menu open.
+bool MenuKeysPaused();
+
+// Whether M was pressed lately, so that a change of the sound switch the
+// host sees now is M's doing. The host looks once a pump.
+bool MenuKeysSwitchingSound();
+
 // The volume steps of the - and = keys.
 constexpr uint32_t VolumeStep = 10;

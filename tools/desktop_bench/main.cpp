@@ -205,6 +205,20 @@ bool Exited(Game& game, double timeout, int* status = nullptr) {
   }
 }
 
+// A watched replay waits on "Replay over" at its end: once the state it
+// writes there is on disk, the game is asked to end as the system would.
+bool ReplayEnded(Game& game, const std::string& state, double timeout) {
+  const double end = Now() + timeout;
+  while (Now() < end) {
+    if (access(state.c_str(), F_OK) == 0) {
+      kill(game.pid, SIGTERM);
+      return Exited(game, 10);
+    }
+    if (Exited(game, 0.05)) return true;
+  }
+  return false;
+}
+
 void Kill(Game& game) {
   if (game.pid <= 0) return;
   kill(game.pid, SIGKILL);
@@ -479,8 +493,9 @@ void MeasureLatency() {
   int replays = 0;
   while (Now() < end) {
     const std::string path = Folder + "/trace-" + std::to_string(replays) + ".txt";
-    Game game = StartGame({"--scale", "1", "--replay", Opt.replay}, "dummy", path);
-    if (!Exited(game, 600)) Kill(game);
+    const std::string state = Folder + "/state-" + std::to_string(replays) + ".json";
+    Game game = StartGame({"--scale", "1", "--replay", Opt.replay, "--state", state}, "dummy", path);
+    if (!ReplayEnded(game, state, 600)) Kill(game);
     const uint64_t before = all.handOvers;
     ReadTrace(path, &all);
     ++replays;

@@ -40,5 +40,11 @@ done
 
 DISPLAY=":$(head -n1 "$scratch/display")" XDG_DATA_HOME="$scratch/data" \
   SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$recording" \
-  "$build/src/app/tavoni" --scale 1 --replay "$replay" --settings "$scratch/replay.sav" --state "$scratch/state.json"
+  "$build/src/app/tavoni" --scale 1 --replay "$replay" --settings "$scratch/replay.sav" --state "$scratch/state.json" &
+game=$!
+# At its end the window waits on "Replay over"; the state written there
+# says the replay is over.
+while kill -0 "$game" 2>/dev/null && [ ! -s "$scratch/state.json" ]; do sleep 0.1; done
+kill -TERM "$game" 2>/dev/null || true
+wait "$game"
 "$build/tools/soundgen/sound_bank_report" --capture "$recording" "${doc[@]}"

@@ -12,21 +12,27 @@ constexpr int32_t Height = 320;
 // The score band's blue, behind the card's text.
 constexpr uint16_t CardBlue = 0x001C;
 constexpr int32_t CardTopRow = 6;
-constexpr int32_t VolumeRow = 1;
-constexpr uint32_t VolumeShownFor = 1000;
-constexpr int32_t NoteRow = 10;
+constexpr int32_t NoteRow = 1;
+constexpr uint32_t NoteShownFor = 1000;
+// The lasting line sits below the menu's rows and above the icon.
+constexpr int32_t LineRow = 17;
+constexpr int32_t Columns = 18;
+constexpr size_t TextCap = 64;
+// The scores server's answers, in the middle of the picture.
+constexpr int32_t AnswerRow = 10;
 
 struct OverlayState {
   SdlTextPainter painter;
   uint8_t card;
-  uint8_t volumeShown;
-  uint32_t volume;
-  uint32_t volumeUntil;
+  uint8_t noteShown;
+  uint32_t noteUntil;
+  char note[TextCap];
+  char line[TextCap];
   uint8_t listLines;  // 0: no list
   char list[MostListLines][19];
-  uint8_t noteLines;  // 0: no note
-  char note[MostNoteLines][19];
-  uint32_t noteUntil;
+  uint8_t answerLines;  // 0: no answer
+  char answer[MostNoteLines][19];
+  uint32_t answerUntil;
   uint8_t changed;
   uint8_t textureStale;
   SDL_Texture* texture;
@@ -60,6 +66,34 @@ void Paint(int32_t row, const char* text) {
   if (Overlay.painter) Overlay.painter(Overlay.image, 13, RowY(row), text);
 }
 
+// The text's words on rows of at most 18 columns, centred, each row on
+// the card's blue; a new line starts a row, a word longer than a row is
+// cut.
+void PaintWrapped(int32_t firstRow, const char* text) {
+  int32_t row = firstRow;
+  const char* at = text;
+  while (*at) {
+    while (*at == ' ' || *at == '\n') ++at;
+    if (!*at) break;
+    const char* end = at;
+    const char* cut = nullptr;
+    while (*end && *end != '\n' && end - at <= Columns) {
+      if (*end == ' ') cut = end;
+      ++end;
+    }
+    if ((!*end || *end == '\n') && end - at <= Columns) cut = end;
+    if (!cut) cut = at + Columns;
+    char piece[Columns + 1];
+    const size_t length = static_cast<size_t>(cut - at);
+    std::memcpy(piece, at, length);
+    piece[length] = 0;
+    FillRows(row, 1);
+    PaintCentred(row, piece);
+    ++row;
+    at = cut;
+  }
+}
+
 void Compose() {
   std::memset(Overlay.image, 0, sizeof Overlay.image);
   Overlay.image[0] = Width;
@@ -86,16 +120,12 @@ void Compose() {
       }
     }
   }
-  if (Overlay.volumeShown) {
-    char line[19];
-    std::snprintf(line, sizeof line, "Volume %u", Overlay.volume);
-    FillRows(VolumeRow, 1);
-    PaintCentred(VolumeRow, line);
+  if (Overlay.answerLines) {
+    FillRows(AnswerRow, Overlay.answerLines);
+    for (int i = 0; i < Overlay.answerLines; ++i) PaintCentred(AnswerRow + i, Overlay.answer[i]);
   }
-  if (Overlay.noteLines) {
-    FillRows(NoteRow, Overlay.noteLines);
-    for (int i = 0; i < Overlay.noteLines; ++i) PaintCentred(NoteRow + i, Overlay.note[i]);
-  }
+  if (Overlay.noteShown) PaintWrapped(NoteRow, Overlay.note);
+  if (Overlay.line[0]) PaintWrapped(LineRow, Overlay.line);
   Overlay.changed = 1;
   Overlay.textureStale = 1;
 }
@@ -147,20 +177,36 @@ void SetControlsCardShown(bool shown) {
   Compose();
 }
 
-void ShowVolumeNote(uint32_t volume, uint32_t now) {
-  Overlay.volumeShown = 1;
-  Overlay.volume = volume;
-  Overlay.volumeUntil = now + VolumeShownFor;
+void ShowOverlayNote(const char* text, uint32_t now) {
+  Overlay.noteShown = 1;
+  std::snprintf(Overlay.note, sizeof Overlay.note, "%s", text);
+  Overlay.noteUntil = now + NoteShownFor;
+  Compose();
+}
+
+void ShowVolumeNote(uint32_t volume, bool soundOn, uint32_t now) {
+  char text[TextCap];
+  std::snprintf(text, sizeof text, soundOn ? "Volume %u" : "Volume %u\n(sound off)", volume);
+  ShowOverlayNote(text, now);
+}
+
+void ShowSoundNote(bool soundOn, uint32_t now) {
+  ShowOverlayNote(soundOn ? "Sound on" : "Sound off", now);
+}
+
+void SetOverlayLine(const char* text) {
+  if (std::strncmp(Overlay.line, text, sizeof Overlay.line - 1) == 0) return;
+  std::snprintf(Overlay.line, sizeof Overlay.line, "%s", text);
   Compose();
 }
 
 void ShowNote(const char* const* lines, int count, uint32_t now, uint32_t forMs) {
-  Overlay.noteLines = 0;
+  Overlay.answerLines = 0;
   for (int i = 0; i < count && i < MostNoteLines; ++i) {
-    std::snprintf(Overlay.note[i], sizeof Overlay.note[i], "%s", lines[i]);
-    ++Overlay.noteLines;
+    std::snprintf(Overlay.answer[i], sizeof Overlay.answer[i], "%s", lines[i]);
+    ++Overlay.answerLines;
   }
-  Overlay.noteUntil = now + forMs;
+  Overlay.answerUntil = now + forMs;
   Compose();
 }
 
@@ -184,16 +230,16 @@ bool IsListShown() {
 }
 
 bool IsNoteShown() {
-  return Overlay.noteLines != 0;
+  return Overlay.answerLines != 0;
 }
 
 bool UpdateOverlay(uint32_t now) {
-  if (Overlay.volumeShown && static_cast<int32_t>(now - Overlay.volumeUntil) >= 0) {
-    Overlay.volumeShown = 0;
+  if (Overlay.noteShown && static_cast<int32_t>(now - Overlay.noteUntil) >= 0) {
+    Overlay.noteShown = 0;
     Compose();
   }
-  if (Overlay.noteLines && static_cast<int32_t>(now - Overlay.noteUntil) >= 0) {
-    Overlay.noteLines = 0;
+  if (Overlay.answerLines && static_cast<int32_t>(now - Overlay.answerUntil) >= 0) {
+    Overlay.answerLines = 0;
     Compose();
   }
   const bool changed = Overlay.changed != 0;
@@ -207,7 +253,7 @@ const uint16_t* OverlayImage() {
 }
 
 void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
-  if (!renderer || (!Overlay.card && !Overlay.volumeShown && !Overlay.noteLines && !Overlay.listLines)) return;
+  if (!renderer || (!Overlay.card && !Overlay.noteShown && !Overlay.line[0] && !Overlay.answerLines && !Overlay.listLines)) return;
   if (Overlay.texture && Overlay.textureRenderer != renderer) CloseOverlay();
   if (!Overlay.texture) {
     Overlay.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, Width, Height);

@@ -1,6 +1,7 @@
 // Text over the presented picture, never in the game's own frame: the card
-// that tells a new player the controls, and the volume for a moment after
-// it changes, and short notes. Drawn in the game's sheet font by a painter the program
+// that tells a new player the controls, a note for a moment (the volume,
+// the sound switched), a lasting line (the pause), the scores server's
+// answers and the list of the player's best runs. Drawn in the game's sheet font by a painter the program
 // gives, into an overlay of the picture's 240 x 320 pixels.
 #pragma once
 
@@ -16,8 +17,15 @@ void SetSdlTextPainter(SdlTextPainter painter);
 // The card over the picture, as the input's keys ask for it.
 void SetControlsCardShown(bool shown);
 
-// Shows "Volume N" for a second from now (milliseconds of the host's clock).
-void ShowVolumeNote(uint32_t volume, uint32_t now);
+// Shows a note near the top for a second from now (milliseconds of the
+// host's clock), wrapped on rows of 18 columns; a new note replaces it.
+void ShowOverlayNote(const char* text, uint32_t now);
+// The volume keys' note: "Volume N", or "Volume N (sound off)".
+void ShowVolumeNote(uint32_t volume, bool soundOn, uint32_t now);
+// The sound switch's note: "Sound on" or "Sound off".
+void ShowSoundNote(bool soundOn, uint32_t now);
+// A line that stays until it is changed ("": none), low over the picture.
+void SetOverlayLine(const char* text);
 
 // Shows up to MostNoteLines lines of text (18 characters each, longer ones
 // cut) in the middle of the picture for forMs milliseconds of the host's

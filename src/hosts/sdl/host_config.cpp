@@ -149,10 +149,10 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     config->havePosition = 1;
     return true;
   }
-  if (key == "fullscreen" || key == "pause-on-focus-loss") {
+  if (key == "fullscreen" || key == "maximised" || key == "pause-on-focus-loss") {
     uint8_t on = 0;
     if (!ParseSwitch(value, &on)) return *why = key + " takes yes or no", false;
-    (key == "fullscreen" ? config->fullscreen : config->pauseOnFocusLoss) = on;
+    (key == "fullscreen" ? config->fullscreen : key == "maximised" ? config->maximised : config->pauseOnFocusLoss) = on;
     return true;
   }
   if (key == "scores-server") {
@@ -218,7 +218,8 @@ const char NewFileHead[] =
     "# c = C\n"
     "# d = V\n"
     "#\n"
-    "# The window: scale (1 to 16) or width and height, x and y, fullscreen.\n"
+    "# The window: scale (1 to 16) or width and height, x and y, fullscreen,\n"
+    "# maximised.\n"
     "#\n"
     "# Ranked runs on a scores server (nothing is sent unless both are set):\n"
     "# scores-server = http://127.0.0.1:8080\n"
@@ -336,12 +337,13 @@ std::string UpdatedHostConfigText(const std::string& text, const HostConfigWindo
     std::string value;  // "": not written
   };
   const Setting settings[] = {
-      {"scale", asScale ? Value(scale) : ""},
-      {"width", asScale ? "" : Value(width)},
-      {"height", asScale ? "" : Value(height)},
+      {"scale", asScale && !window.keepSize ? Value(scale) : ""},
+      {"width", asScale || window.keepSize ? "" : Value(width)},
+      {"height", asScale || window.keepSize ? "" : Value(height)},
       {"x", Value(Clamp(window.x, -32768, 32768))},
       {"y", Value(Clamp(window.y, -32768, 32768))},
-      {"fullscreen", window.fullscreen ? "yes" : "no"},
+      {"fullscreen", window.keepFullscreen ? "" : window.fullscreen ? "yes" : "no"},
+      {"maximised", window.maximised ? "yes" : lastLineOf("maximised") >= 0 ? "no" : ""},
       {"volume", Value(static_cast<int32_t>(window.volume > 100 ? 100 : window.volume))},
   };
   for (const Setting& setting : settings) {

@@ -18,6 +18,7 @@ struct HostConfig {
   int32_t y;
   uint8_t havePosition;
   uint8_t fullscreen;
+  uint8_t maximised;
   uint8_t pauseOnFocusLoss;
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
@@ -61,6 +62,13 @@ struct HostConfigWindow {
   int32_t y;
   uint8_t fullscreen;
   uint32_t volume;
+  // Chosen on the command line for this start only: the file's own lines
+  // for the size (scale, width, height) or for fullscreen stay as they are.
+  uint8_t keepSize = 0;
+  uint8_t keepFullscreen = 0;
+  // Maximised: written as "maximised = yes"; "no" only where the file
+  // has the line already.
+  uint8_t maximised = 0;
 };
 
 // The file's text with the window's lines set to window: the last line

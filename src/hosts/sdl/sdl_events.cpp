@@ -24,9 +24,13 @@ void WindowEvent(const SDL_WindowEvent& event) {
       NoteWindowPlace(Sdl.window);
       Sdl.redraw = 1;
       break;
+    case SDL_WINDOWEVENT_MAXIMIZED:
+    case SDL_WINDOWEVENT_RESTORED:
+      NoteWindowPlace(Sdl.window);
+      Sdl.redraw = 1;
+      break;
     case SDL_WINDOWEVENT_SHOWN:
     case SDL_WINDOWEVENT_EXPOSED:
-    case SDL_WINDOWEVENT_RESTORED:
     case SDL_WINDOWEVENT_FOCUS_GAINED:
       Sdl.redraw = 1;
       break;
@@ -75,6 +79,7 @@ void SdlPump() {
     }
   }
   EndInputPump();
+  WatchSdlNotes();
   if (UpdateOverlay(SDL_GetTicks())) Sdl.redraw = 1;
   // The window's picture is repaired once, after all that arrived.
   if (Sdl.redraw) RenderSdlPicture();

@@ -13,10 +13,17 @@ SdlHostState Sdl = {};
 
 namespace {
 
+// What the pause line says while the menu is open as a pause.
+constexpr const char* PausedLine = "Paused - P or Escape to go on";
+
+bool SoundIsOn() {
+  return !Sdl.options.soundOn || Sdl.options.soundOn();
+}
+
 // The volume keys' choice, shown for a moment over the picture.
 void SetVolume(uint32_t volume) {
   SetAudioVolume(volume);
-  ShowVolumeNote(volume, SDL_GetTicks());
+  ShowVolumeNote(volume, SoundIsOn(), SDL_GetTicks());
 }
 
 const InputRequests SdlRequests = {SetControlsCardShown, SetVolume};
@@ -27,9 +34,21 @@ const HostInterface SdlHostInterface = {
 
 }  // namespace
 
+void WatchSdlNotes() {
+  // Only what M did is told, not a tap on the menu's own row nor a
+  // replay's switch.
+  const int8_t on = SoundIsOn() ? 1 : 0;
+  const bool switching = MenuKeysSwitchingSound();
+  if (switching && Sdl.soundNoted >= 0 && on != Sdl.soundNoted) ShowSoundNote(on != 0, SDL_GetTicks());
+  Sdl.soundNoted = on;
+  const char* lasting = Sdl.options.lastingLine ? Sdl.options.lastingLine : "";
+  SetOverlayLine(MenuKeysPaused() ? PausedLine : lasting);
+}
+
 bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) {
   Sdl.options = options;
   Sdl.havePicture = 0;
+  Sdl.soundNoted = -1;
   Sdl.counts = SdlPresentCounts{};
   StartSdlClock();
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -42,6 +61,7 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   }
   CatchSdlStopSignals();
   SetSdlKeyBindings(options.config.bindings);
+  SetOverlayLine("");
   SetSdlTextPainter(options.painter);
   SetAudioVolume(options.config.volume);
   StartInput(options.input, SdlRequests, options.buttonCode);

@@ -38,6 +38,15 @@ struct SdlHostOptions {
   InputSetup input = {nullptr, false, true, false};
   InputButtonCodeQuery buttonCode = nullptr;
   SdlTextPainter painter = nullptr;
+  // Whether the game's sound switch is on (nullptr: always on), for the
+  // notes that say what M and the volume keys did.
+  bool (*soundOn)() = nullptr;
+  // A line over the picture all along ("REPLAY" while a replay is watched;
+  // nullptr: none), and the line the window is held open with when
+  // holdAtClose says so as the display closes (the replay ran to its end).
+  const char* lastingLine = nullptr;
+  const char* heldLine = nullptr;
+  bool (*holdAtClose)() = nullptr;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the

@@ -24,6 +24,7 @@ struct SdlHostState {
   uint8_t havePicture;
   uint8_t redraw;       // the window needs the picture drawn again
   uint8_t keepsPixels;  // the renderer draws straight into the window's pixels
+  int8_t soundNoted;    // the sound switch as last seen (-1: not yet)
   SdlPresentCounts counts;
   uint32_t picture[ScreenWidth * ScreenHeight];
   // The display memory of the picture last uploaded.
@@ -61,6 +62,13 @@ void SdlRaiseWindow();
 void ToggleSdlFullscreen();
 void KeepSdlMinimumSize();
 SdlInputGeometry SdlWindowInputGeometry();
+
+// The notes over the picture that follow the game (sdl_host.cpp): the
+// sound switch and the pause, looked at once a pump.
+void WatchSdlNotes();
+
+// Holds the window open with the line over its last picture (sdl_hold.cpp).
+void HoldSdlWindow(const char* line);
 
 // The event pump (sdl_events.cpp).
 void SdlPump();

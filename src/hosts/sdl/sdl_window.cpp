@@ -79,6 +79,9 @@ void KeepSdlMinimumSize() {
 }
 
 void SdlCloseDisplay() {
+  if (Sdl.window && Sdl.options.holdAtClose && Sdl.options.holdAtClose()) {
+    HoldSdlWindow(Sdl.options.heldLine ? Sdl.options.heldLine : "");
+  }
   RememberWindow(Sdl.window, Sdl.options.config, Sdl.options.configPath);
   CloseOverlay();
   CloseSdlGamepads();
@@ -116,6 +119,7 @@ bool SdlOpenDisplay() {
   const WindowPlan plan = PlanWindow(Sdl.options.config, Sdl.options.scale, Sdl.options.fullscreen);
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  if (plan.maximised) flags |= SDL_WINDOW_MAXIMIZED;
   // A window that may get an OpenGL renderer is made for OpenGL at once:
   // SDL would otherwise make it a second time when the renderer opens.
   const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;

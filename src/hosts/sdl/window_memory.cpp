@@ -10,6 +10,10 @@ namespace {
 struct WindowMemory {
   uint8_t known;
   uint8_t fullscreen;   // as the window was last seen
+  uint8_t maximised;    // the same, out of fullscreen
+  // The command line chose the size or fullscreen for this start.
+  uint8_t sizeOption;
+  uint8_t fullscreenOption;
   WindowRect windowed;  // the last place and size out of fullscreen
   char problem[4400];   // why the last write-back failed ("": it did not)
 };
@@ -53,7 +57,7 @@ WindowRect KeepOnScreen(const WindowRect& window, const WindowRect& usable) {
 }
 
 WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreenOption) {
-  WindowPlan plan = {{0, 0, 0, 0}, fullscreenOption || config.fullscreen != 0};
+  WindowPlan plan = {{0, 0, 0, 0}, fullscreenOption || config.fullscreen != 0, config.maximised != 0};
   const WindowRect usable =
       config.havePosition ? UsableAround(config.x + 120, config.y + 160) : UsableAround(0, 0);
   if (scaleOption > 0) {
@@ -88,6 +92,9 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
   // that opens in fullscreen reports none).
   Memory.known = 1;
   Memory.fullscreen = plan.fullscreen ? 1 : 0;
+  Memory.maximised = plan.maximised ? 1 : 0;
+  Memory.sizeOption = scaleOption > 0 ? 1 : 0;
+  Memory.fullscreenOption = fullscreenOption ? 1 : 0;
   Memory.windowed = plan.rect;
   if (!config.havePosition) {
     Memory.windowed.x = usable.x + (usable.width - plan.rect.width) / 2;
@@ -100,10 +107,23 @@ void NoteWindowPlace(SDL_Window* window) {
   if (!window) return;
   Memory.fullscreen = IsFullscreen(window) ? 1 : 0;
   if (Memory.fullscreen) return;
-  if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
+  const Uint32 flags = SDL_GetWindowFlags(window);
+  if (flags & SDL_WINDOW_MINIMIZED) return;
+  // A maximised window keeps the place and size it is restored to.
+  Memory.maximised = (flags & SDL_WINDOW_MAXIMIZED) ? 1 : 0;
+  if (Memory.maximised) return;
+  // SDL reports where the inside is, but places a window by its frame's
+  // corner: the frame's corner is kept, so that the window opens where it
+  // was left instead of a border's width further on each time.
   WindowRect rect;
   SDL_GetWindowPosition(window, &rect.x, &rect.y);
   SDL_GetWindowSize(window, &rect.width, &rect.height);
+  int top = 0;
+  int left = 0;
+  if (SDL_GetWindowBordersSize(window, &top, &left, nullptr, nullptr) == 0) {
+    rect.x -= left;
+    rect.y -= top;
+  }
   Memory.windowed = rect;
   Memory.known = 1;
 }
@@ -112,7 +132,8 @@ bool WriteWindowMemory(const HostConfig& config, const std::string& path) {
   Memory.problem[0] = 0;
   if (path.empty() || !Memory.known || config.leaveFileAlone) return true;
   const HostConfigWindow state = {Memory.windowed.width, Memory.windowed.height, Memory.windowed.x,
-                                  Memory.windowed.y, Memory.fullscreen, AudioVolume()};
+                                  Memory.windowed.y, Memory.fullscreen, AudioVolume(),
+                                  Memory.sizeOption, Memory.fullscreenOption, Memory.maximised};
   std::string error;
   if (WriteHostConfig(path, state, &error)) return true;
   std::snprintf(Memory.problem, sizeof Memory.problem, "%s", error.c_str());

@@ -24,6 +24,7 @@ WindowRect KeepOnScreen(const WindowRect& window, const WindowRect& usable);
 struct WindowPlan {
   WindowRect rect;  // x and y are SDL_WINDOWPOS_CENTERED without a position
   bool fullscreen;
+  bool maximised;
 };
 
 // Where and how large the window opens: the command line's scale first,
