@@ -53,7 +53,8 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
     host.configPath.clear();
     host.lastingLine = "REPLAY";
     host.heldLine = "Replay over";
-    host.holdAtClose = JournalPlaybackDone;
+    // A best run watched from the list goes back to the list at its end.
+    if (!options.watch) host.holdAtClose = JournalPlaybackDone;
   }
   host.input = InputSetup{GameInputView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options),
                           live ? BestRunsKey : options.watch ? ReplayWatchKey : nullptr};
