@@ -4,6 +4,7 @@
 #   bash scripts/setup.sh        the desktop build and its tests
 #   bash scripts/setup.sh web    the same, and the web build (scripts/web.sh)
 #   bash scripts/setup.sh web browser    ... and the browser for its tests
+#   bash scripts/setup.sh windows        the Windows build (scripts/windows.sh) and its tests under wine
 set -euo pipefail
 
 packages=(
@@ -32,7 +33,15 @@ for group in "$@"; do
     browser)
       packages+=(chromium)                 # the browser test of the web page
       ;;
-    *) echo "setup: unknown group $group (known: web, browser)" >&2; exit 2 ;;
+    windows)
+      packages+=(
+        mingw-w64 libz-mingw-w64-dev       # the cross-compilers and zlib for Windows
+        dpkg-dev                           # apt-get source: SDL2, libpng and libmikmod built for Windows
+        nsis                               # the installer
+        wine wine64                        # running the Windows programs in the tests
+      )
+      ;;
+    *) echo "setup: unknown group $group (known: web, browser, windows)" >&2; exit 2 ;;
   esac
 done
 

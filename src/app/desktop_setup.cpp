@@ -1,7 +1,5 @@
 #include "app/desktop_setup.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -32,7 +30,7 @@ bool IsFirstStart(const LaunchOptions& options) {
     if (GetDataFolder(folder, sizeof folder) == 0) return false;
     path = std::string(folder) + "/tavoni.sav";
   }
-  return ::access(path.c_str(), F_OK) != 0;
+  return GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

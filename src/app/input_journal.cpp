@@ -1,4 +1,5 @@
 #include "app/input_journal.h"
+#include "system/file_stream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -121,7 +122,7 @@ bool StartRecording(const char* path, JournalStartHook start, char* error, size_
     return false;
   }
   Journal.temporaryPath = temporary.data();
-  Journal.out = fdopen(static_cast<int>(file), "wb");
+  Journal.out = StreamOfFile(file, "wb");
   if (!Journal.out) {
     std::snprintf(error, errorSize, "cannot write %s: %s", Journal.temporaryPath.c_str(), std::strerror(errno));
     CloseHandle(file);

@@ -1,8 +1,9 @@
 // The program's entry: reads the command line, chooses the host and hands
 // over to WinMain.
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/desktop_setup.h"
 #include "app/launch_options.h"
@@ -12,6 +13,7 @@
 #include "hosts/sdl/sdl_host.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
+#include "system/command_line.h"
 #include "system/gx.h"
 #include "system/report.h"
 
@@ -27,15 +29,28 @@ void EndWithoutDisplay() {
   SaveSettings();
   const int status = EndSession(DisplayGone);
   std::fflush(nullptr);
-  _exit(status ? status : DisplayGone);
+  std::_Exit(status ? status : DisplayGone);
+}
+
+// The user logs off or the system shuts down with the window open: the
+// game ends as "Quit" ends it, before the system ends the process.
+void EndWithSession() {
+  SaveSettings();
+  const int status = EndSession(0);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
   LaunchOptions options;
   std::string why;
-  switch (ParseLaunchOptions(argc, argv, &options, &why)) {
+  switch (ParseLaunchOptions(static_cast<int>(arguments.size()), pointers.data(), &options, &why)) {
     case LaunchHelp:
       PrintUsage(stdout);
       return 0;
@@ -85,6 +100,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetSdlDisplayLostHandler(EndWithoutDisplay);
+  SetSdlSessionEndHandler(EndWithSession);
   StartSdlAudio();
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   StopSdlAudio();

@@ -1,4 +1,5 @@
 #include "app/replay_format.h"
+#include "system/file_stream.h"
 
 #include <cerrno>
 #include <cstring>
@@ -290,7 +291,7 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
 }
 
 bool ReadReplayFile(const char* path, ReplayData* replay, char* error, size_t errorSize) {
-  FILE* in = std::fopen(path, "rb");
+  FILE* in = OpenFileStream(path, "rb");
   if (!in) {
     std::snprintf(error, errorSize, "cannot open it: %s", std::strerror(errno));
     return false;

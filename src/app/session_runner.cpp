@@ -1,10 +1,6 @@
 #include "app/session_runner.h"
+#include "system/file_stream.h"
 #include "app/win_main.h"
-
-#include <signal.h>
-#include <unistd.h>
-
-#include <csignal>
 
 #include <cerrno>
 #include <cstdio>
@@ -45,17 +41,6 @@ struct SessionRun {
 
 SessionRun Run;
 
-// SIGINT, SIGTERM or SIGHUP during a headless run: the frame under way
-// finishes, what was asked for is written, and the run ends as a closed
-// window ends it.
-volatile std::sig_atomic_t HeadlessStopSignalled = 0;
-
-void OnHeadlessStopSignal(int) {
-  HeadlessStopSignalled = 1;
-}
-
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
-
 void Complain(const std::string& what) {
   ReportFailure("%s", what.c_str());
 }
@@ -95,7 +80,7 @@ bool ApplyStart(ReplayStart* start, char* error, size_t errorSize) {
 
 void WriteState(uint32_t frames) {
   Run.stateWritten = true;
-  FILE* out = std::fopen(Run.options.statePath.c_str(), "w");
+  FILE* out = OpenFileStream(Run.options.statePath.c_str(), "wb");
   if (!out) {
     OutputFailed("cannot write " + Run.options.statePath + ": " + std::strerror(errno));
     return;
@@ -136,16 +121,16 @@ void HeadlessScript(uint32_t presents, void*) {
   if (Run.player) Run.player(presents, Run.playerContext);
   const uint32_t frame = JournalFrames() + (JournalFrameOpen() ? 1 : 0);
   if (Run.options.frames && frame >= Run.options.frames) VirtualCloseWindow();
-  if (HeadlessStopSignalled) {
-    HeadlessStopSignalled = 0;
-    VirtualCloseWindow();
-  }
+  // A request to end the run from outside (SIGINT, SIGTERM or SIGHUP;
+  // Ctrl+C on Windows): the frame under way finishes, what was asked for
+  // is written, and the run ends as a closed window ends it.
+  if (TakeStopRequest()) VirtualCloseWindow();
 }
 
 // ---- Settings -----------------------------------------------------------------
 
 bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length) {
-  FILE* out = std::fopen(path.c_str(), "wb");
+  FILE* out = OpenFileStream(path.c_str(), "wb");
   if (!out) return false;
   const bool written = std::fwrite(bytes, 1, length, out) == length;
   return std::fclose(out) == 0 && written;
@@ -207,7 +192,7 @@ int BeginSession(const LaunchOptions& options) {
     return Abandon(NotWritten);
   }
   if (!options.hashesPath.empty()) {
-    Run.hashes = std::fopen(options.hashesPath.c_str(), "w");
+    Run.hashes = OpenFileStream(options.hashesPath.c_str(), "wb");
     if (!Run.hashes) {
       Complain("cannot write " + options.hashesPath + ": " + std::strerror(errno));
       return Abandon(NotWritten);
@@ -264,16 +249,11 @@ int RunHeadless(const LaunchOptions& options, VirtualScript player, void* player
   if (status) return status;
   Run.player = player;
   Run.playerContext = playerContext;
-  struct sigaction stop = {};
-  stop.sa_handler = OnHeadlessStopSignal;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction before[3];
-  HeadlessStopSignalled = 0;
-  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &stop, &before[i]);
+  CatchStopRequests();
   SetVirtualScript(HeadlessScript, nullptr);
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
-  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &before[i], nullptr);
+  ReleaseStopRequests();
   status = EndSession(status);
   // The buffer went with WinMain's shut-down.
   BackBuffer = nullptr;

@@ -1,15 +1,14 @@
 #include "hosts/sdl/host_config.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include <SDL.h>
 
 #include <cerrno>
-#include <strings.h>
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
+
+#include "system/system.h"
 
 namespace {
 
@@ -60,10 +59,10 @@ bool ParseSwitch(const std::string& text, uint8_t* out) {
   static const char* const on[] = {"yes", "true", "on", "1"};
   static const char* const off[] = {"no", "false", "off", "0"};
   for (const char* word : on) {
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 1, true;
+    if (SDL_strcasecmp(text.c_str(), word) == 0) return *out = 1, true;
   }
   for (const char* word : off) {
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 0, true;
+    if (SDL_strcasecmp(text.c_str(), word) == 0) return *out = 0, true;
   }
   return false;
 }
@@ -174,11 +173,9 @@ HostConfig DefaultHostConfig() {
 }
 
 std::string DefaultHostConfigPath() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome && configHome[0] == '/') return std::string(configHome) + "/tavoni/tavoni.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config/tavoni/tavoni.conf";
-  return "";
+  char folder[4000];
+  if (GetConfigFolder(folder, sizeof folder) == 0) return "";
+  return std::string(folder) + "/tavoni.conf";
 }
 
 int ParseHostConfig(const std::string& text, const char* name, HostConfig* config, FILE* report) {
@@ -201,19 +198,36 @@ int ParseHostConfig(const std::string& text, const char* name, HostConfig* confi
   return ignored;
 }
 
+namespace {
+
+// The whole file, through the system's file calls (UTF-8 names on every
+// system); false with errno set when it cannot be read.
+bool ReadText(const std::string& path, std::string* text) {
+  const HANDLE file = CreateFile(path.c_str(), GENERIC_READ, OPEN_EXISTING);
+  if (file == INVALID_HANDLE_VALUE) return false;
+  char buffer[4096];
+  DWORD n = 0;
+  bool ok = true;
+  // A configuration is a few lines; a huge file is not one.
+  while ((ok = ReadFile(file, buffer, sizeof buffer, &n)) && n > 0 && text->size() < (1u << 20)) {
+    text->append(buffer, n);
+    if (n < sizeof buffer) break;
+  }
+  const int why = errno;
+  CloseHandle(file);
+  errno = why;
+  return ok;
+}
+
+}  // namespace
+
 bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
-  FILE* in = std::fopen(path.c_str(), "rb");
-  if (!in) {
+  std::string text;
+  if (!ReadText(path, &text)) {
     if (errno == ENOENT) return true;
     if (report) std::fprintf(report, "tavoni: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
   }
-  std::string text;
-  char buffer[4096];
-  size_t n;
-  // A configuration is a few lines; a huge file is not one.
-  while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
-  std::fclose(in);
   ParseHostConfig(text, path.c_str(), config, report);
   return true;
 }
@@ -256,36 +270,27 @@ std::string UpdatedHostConfigText(const std::string& text, const HostConfigWindo
 
 bool WriteHostConfig(const std::string& path, const HostConfigWindow& window, std::string* error) {
   std::string text;
-  if (FILE* in = std::fopen(path.c_str(), "rb")) {
-    char buffer[4096];
-    size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, in)) > 0 && text.size() < (1u << 20)) text.append(buffer, n);
-    std::fclose(in);
-  }
+  ReadText(path, &text);
   const std::string updated = UpdatedHostConfigText(text, window);
   // Every missing folder above the file.
-  for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1)) {
-    ::mkdir(path.substr(0, slash).c_str(), 0700);
+  for (size_t slash = path.find_first_of("/\\", 1); slash != std::string::npos;
+       slash = path.find_first_of("/\\", slash + 1)) {
+    CreateDirectory(path.substr(0, slash).c_str());
   }
-  const std::string temporary = path + ".tmp";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    *error = "cannot write " + temporary + ": " + std::strerror(errno);
+  char temporary[4096 + 8];
+  const HANDLE file = CreateTemporaryFile(path.c_str(), 0600, temporary, sizeof temporary);
+  if (file == INVALID_HANDLE_VALUE) {
+    *error = "cannot write " + path + ": " + std::strerror(errno);
     return false;
   }
-  size_t done = 0;
-  while (done < updated.size()) {
-    const ssize_t n = ::write(fd, updated.data() + done, updated.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    done += static_cast<size_t>(n);
-  }
-  const bool complete = done == updated.size() && ::fsync(fd) == 0;
+  DWORD written = 0;
+  const DWORD size = static_cast<DWORD>(updated.size());
+  const bool complete = WriteFile(file, updated.data(), size, &written) && written == size && FlushFileBuffers(file);
   const int why = errno;
-  const bool closed = ::close(fd) == 0;
-  if (!complete || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
+  const bool closed = CloseHandle(file);
+  if (!complete || !closed || !MoveFileEx(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
     *error = "cannot write " + path + ": " + std::strerror(complete && closed ? errno : why);
-    ::unlink(temporary.c_str());
+    DeleteFile(temporary);
     return false;
   }
   return true;

@@ -1,17 +1,16 @@
 #include "hosts/sdl/sdl_host.h"
 
 #include <SDL.h>
-#include <dlfcn.h>
-#include <unistd.h>
 
-#include <csignal>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
+#include <thread>
 
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/window_system.h"
 #include "hosts/sdl/window_memory.h"
 #include "system/audio_driver.h"
 #include "platform/shell.h"
@@ -25,7 +24,7 @@ namespace {
 
 struct SdlHostState {
   SdlHostOptions options;
-  timespec started;
+  uint64_t started;  // SDL's ticks when the host started
   uint8_t videoOpen;
   SDL_Window* window;
   SDL_Renderer* renderer;
@@ -43,49 +42,28 @@ struct SdlHostState {
 
 SdlHostState Sdl = {};
 
-volatile std::sig_atomic_t StopSignalled = 0;
-
-void OnStopSignal(int) {
-  StopSignalled = 1;
-}
-
-// ---- A lost display ---------------------------------------------------------
-
 SdlDisplayLostHandler DisplayLost = nullptr;
+SdlDisplayLostHandler SessionEnding = nullptr;
 
-// Xlib's I/O error handler: the connection to the X server is gone. Xlib
-// ends the process when it returns, so the game's own end comes first.
-int OnDisplayIoError(void*) {
+void OnDisplayLost() {
   if (DisplayLost) DisplayLost();
-  _exit(1);
 }
 
-// SDL reaches the X server through Xlib, whose default handler for a broken
-// connection ends the process on the spot. Ours is put in its place.
-void WatchForDisplayLoss() {
-  if (!SDL_GetCurrentVideoDriver() || std::strcmp(SDL_GetCurrentVideoDriver(), "x11") != 0) return;
-  using IoErrorHandler = int (*)(void*);
-  using SetIoErrorHandler = IoErrorHandler (*)(IoErrorHandler);
-  void* xlib = dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
-  void* set = xlib ? dlsym(xlib, "XSetIOErrorHandler") : dlsym(RTLD_DEFAULT, "XSetIOErrorHandler");
-  if (set) reinterpret_cast<SetIoErrorHandler>(set)(OnDisplayIoError);
-  if (xlib) dlclose(xlib);
+void OnSessionEnding() {
+  if (SessionEnding) SessionEnding();
 }
 
 // ---- Time -------------------------------------------------------------------
 
+// SDL's own clock and waits: the system's monotonic clock beneath.
 uint32_t SdlTickCount() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t ms = (now.tv_sec - Sdl.started.tv_sec) * 1000 + (now.tv_nsec - Sdl.started.tv_nsec) / 1000000;
-  return static_cast<uint32_t>(ms);
+  return static_cast<uint32_t>((SDL_GetTicks64() - Sdl.started) & 0xFFFFFFFFu);
 }
 
 void SdlSleep(uint32_t ms) {
   if (ms == 0) {
     // Give the processor away without waiting a whole tick.
-    timespec pause = {0, 50000};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
     return;
   }
   SDL_Delay(ms);
@@ -235,6 +213,22 @@ bool IsOpenGlInSoftware(SDL_Renderer* renderer) {
   return getString && NamesSoftwareOpenGl(reinterpret_cast<const char*>(getString(GlRenderer)));
 }
 
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  return IsOpenGlInSoftware(renderer) || RendererAdapterIsSoftware(renderer);
+}
+
+// The window system's own first choice of SDL's renderers, where it has one.
+SDL_Renderer* OpenPreferredRenderer() {
+  const char* preferred = PreferredRenderDriver();
+  for (int i = 0; preferred && i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, preferred) == 0) {
+      return SDL_CreateRenderer(Sdl.window, i, SDL_RENDERER_ACCELERATED);
+    }
+  }
+  return nullptr;
+}
+
 // No waiting for the screen's refresh: the game keeps its own frame time.
 // The software renderer draws into the window's own pixels, unless the
 // player asks otherwise: SDL would otherwise hand them to OpenGL as a
@@ -251,8 +245,9 @@ SDL_Renderer* OpenRenderer() {
     return SDL_CreateRenderer(Sdl.window, -1, 0);
   }
   if (Sdl.options.renderer != SdlRendererSoftware) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer && (Sdl.options.renderer == SdlRendererGpu || !IsOpenGlInSoftware(renderer))) return renderer;
+    SDL_Renderer* renderer = OpenPreferredRenderer();
+    if (!renderer) renderer = SDL_CreateRenderer(Sdl.window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && (Sdl.options.renderer == SdlRendererGpu || !DrawsInSoftware(renderer))) return renderer;
     if (renderer) SDL_DestroyRenderer(renderer);
   }
   KeepSoftwarePixelsOffOpenGl();
@@ -266,7 +261,7 @@ bool SdlOpenDisplay() {
     return false;
   }
   Sdl.videoOpen = 1;
-  WatchForDisplayLoss();
+  WatchDisplayLoss(OnDisplayLost);
   // SDL falls back to drivers that show nothing when there is no screen;
   // they are for whoever asks for them by name.
   if (!IsVisibleVideoDriver(SDL_GetCurrentVideoDriver())) {
@@ -282,7 +277,8 @@ bool SdlOpenDisplay() {
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   // A window that may get an OpenGL renderer is made for OpenGL at once:
   // SDL would otherwise make it a second time when the renderer opens.
-  const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;
+  const bool mayUseOpenGl =
+      !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware && !PreferredRenderDriver();
   if (mayUseOpenGl) {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height,
                                   flags | SDL_WINDOW_OPENGL);
@@ -291,6 +287,7 @@ bool SdlOpenDisplay() {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height, flags);
   }
   if (!Sdl.window) return FailDisplay("a window");
+  WatchSessionEnd(Sdl.window, OnSessionEnding);
   SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   Sdl.renderer = OpenRenderer();
@@ -382,10 +379,7 @@ void SdlPump() {
   // The window's picture is repaired once, after all that arrived.
   if (Sdl.redraw) Render();
   // A signal waits for the window, so that it is not lost during start-up.
-  if (StopSignalled && FindWindow(WindowClassName, nullptr)) {
-    StopSignalled = 0;
-    PostClose();
-  }
+  if (FindWindow(WindowClassName, nullptr) && TakeStopRequest()) PostClose();
 }
 
 const HostInterface SdlHostInterface = {
@@ -398,7 +392,6 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   Sdl.options = options;
   Sdl.havePicture = 0;
   Sdl.counts = SdlPresentCounts{};
-  clock_gettime(CLOCK_MONOTONIC, &Sdl.started);
   SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
   SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
   // Subsystems start with what needs them: video and gamepads when the
@@ -407,10 +400,9 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
     std::snprintf(error, errorSize, "cannot start SDL: %s", SDL_GetError());
     return false;
   }
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
+  Sdl.started = SDL_GetTicks64();
   // A closed terminal ends the game as a closed window does.
-  std::signal(SIGHUP, OnStopSignal);
+  CatchStopRequests();
   SetSdlKeyBindings(options.config.bindings);
   SetSdlButtonCodeQuery(options.buttonCode);
   SetSdlTextPainter(options.painter);
@@ -434,8 +426,13 @@ void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler) {
   DisplayLost = handler;
 }
 
+void SetSdlSessionEndHandler(SdlDisplayLostHandler handler) {
+  SessionEnding = handler;
+}
+
 void StopSdlHost() {
   if (CurrentHost() == &SdlHostInterface) UseHost(nullptr);
   SdlCloseDisplay();
+  ReleaseStopRequests();
   SDL_Quit();
 }

@@ -1,4 +1,5 @@
 #include "hosts/virtual/png_writer.h"
+#include "system/file_stream.h"
 
 #include <png.h>
 
@@ -6,7 +7,7 @@
 #include <vector>
 
 bool WritePng(const char* path, const uint32_t* pixels, int32_t width, int32_t height) {
-  FILE* file = std::fopen(path, "wb");
+  FILE* file = OpenFileStream(path, "wb");
   if (!file) return false;
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;

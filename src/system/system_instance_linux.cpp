@@ -21,7 +21,7 @@
 #include <string>
 
 #include "system/system.h"
-#include "system/system_internal.h"
+#include "system/instance.h"
 
 namespace {
 
