@@ -25,25 +25,12 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
 if(WIN32)
   # For Windows (scripts/windows.sh): `cpack -G ZIP`, everything in one
-  # folder, the libretro core included; `cpack -G NSIS`, an installer for
-  # the user alone (no administrator rights), with its Start menu entry and
-  # its uninstaller.
+  # folder, the libretro core included. The installer is made by the build
+  # (src/app/installer.nsi.in).
   set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
   set(CPACK_GENERATOR ZIP)
   set(CPACK_STRIP_FILES OFF)
   set(CPACK_PACKAGING_INSTALL_PREFIX "")
   set(CPACK_SYSTEM_NAME windows-x64)
-  set(CPACK_PACKAGE_INSTALL_DIRECTORY tavoni)
-  set(CPACK_PACKAGE_EXECUTABLES tavoni tavoni)
-  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
-  set(CPACK_NSIS_PACKAGE_NAME tavoni)
-  set(CPACK_NSIS_DISPLAY_NAME tavoni)
-  set(CPACK_NSIS_INSTALLED_ICON_NAME tavoni.exe)
-  set(CPACK_NSIS_MUI_ICON ${TAVONI_ICON_ICO})
-  set(CPACK_NSIS_MUI_UNIICON ${TAVONI_ICON_ICO})
-  set(CPACK_VERBATIM_VARIABLES ON)
-  set(CPACK_NSIS_INSTALL_ROOT "$LOCALAPPDATA\\Programs")
-  set(CPACK_NSIS_DEFINES "RequestExecutionLevel user")
-  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
 endif()
 include(CPack)

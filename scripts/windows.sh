@@ -90,7 +90,7 @@ cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE
   -DCMAKE_PREFIX_PATH="$sdl2;$png;$mikmod" -DTAVONI_WINDOWS_MIKMOD="$mikmod" \
   -DTAVONI_HOST_TOOLS="$out/native/tools" -DLIBRETRO_INCLUDE_DIR="$deps/libretro" >/dev/null
 cmake --build "$out/game" -j "$jobs"
-(cd "$out/game" && cpack -G ZIP >/dev/null && cpack -G NSIS >/dev/null)
+(cd "$out/game" && cpack -G ZIP >/dev/null)
 echo "windows: the programs are in $out/game/src/app; the zip and the installer in $out/game"
 
 if [ "$build_only" -eq 1 ]; then exit 0; fi

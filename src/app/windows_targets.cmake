@@ -1,8 +1,8 @@
 # The Windows build's programs (scripts/windows.sh): tavoni.exe for the
 # window (no console), tavoni-cli.exe for the console (--headless, --help,
 # replays from a terminal, Ctrl+C), both with the icon and the version
-# information; the libretro core as tavoni_libretro.dll; and what `cpack -G
-# ZIP` and `cpack -G NSIS` pack for players.
+# information; the libretro core as tavoni_libretro.dll; what `cpack -G ZIP`
+# packs for players, and the installer (Debian's nsis).
 set(TAVONI_ICON_ID 101)
 foreach(program tavoni tavoni-cli)
   set(TAVONI_RC_FILE ${program}.exe)
@@ -39,3 +39,22 @@ string(REPLACE "\n" "\r\n" TAVONI_LICENSE_TEXT "${TAVONI_LICENSE_TEXT}")
 file(WRITE ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt "${TAVONI_LICENSE_TEXT}")
 install(TARGETS tavoni tavoni-cli RUNTIME DESTINATION .)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt DESTINATION .)
+
+# The installer, made with every build from the files above.
+find_program(TAVONI_MAKENSIS makensis REQUIRED)
+set(TAVONI_INSTALLER ${PROJECT_BINARY_DIR}/tavoni-${PROJECT_VERSION}-windows-x64-setup.exe)
+set(TAVONI_APP_DIR ${CMAKE_CURRENT_BINARY_DIR})
+set(TAVONI_INSTALLER_DEPENDS tavoni tavoni-cli)
+set(TAVONI_INSTALLER_CORE_FILES "")
+if(TAVONI_BUILD_LIBRETRO)
+  set(TAVONI_INSTALLER_CORE_FILES "File \"${TAVONI_APP_DIR}/tavoni_libretro.dll\"\n  File \"${TAVONI_APP_DIR}/tavoni_libretro.info\"")
+  list(APPEND TAVONI_INSTALLER_DEPENDS tavoni_libretro)
+endif()
+configure_file(installer.nsi.in ${CMAKE_CURRENT_BINARY_DIR}/installer.nsi @ONLY)
+add_custom_command(
+  OUTPUT ${TAVONI_INSTALLER}
+  COMMAND ${TAVONI_MAKENSIS} -V2 ${CMAKE_CURRENT_BINARY_DIR}/installer.nsi
+  DEPENDS ${TAVONI_INSTALLER_DEPENDS} ${CMAKE_CURRENT_BINARY_DIR}/installer.nsi
+          ${CMAKE_CURRENT_BINARY_DIR}/README.txt ${CMAKE_CURRENT_BINARY_DIR}/LICENSE.txt
+  COMMENT "Packing the installer")
+add_custom_target(tavoni_installer ALL DEPENDS ${TAVONI_INSTALLER})

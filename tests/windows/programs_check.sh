@@ -47,13 +47,7 @@ listing="$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | grep -v '/$' | sort | tr '\n' 
   fail "the zip holds: $listing"
 unzip -p "$zip" '*/README.txt' | grep -q $'\r$' || fail "README.txt in the zip does not have Windows line ends"
 
-installer="$(ls "$build"/tavoni-*-windows-x64.exe)"
-[ "$(head -c 2 "$installer")" = MZ ] || fail "the installer is not a Windows program"
-script="$(find "$build/_CPack_Packages" -name project.nsi | head -1)"
-# The last word on the level is the one that holds.
-[ "$(grep '^[[:space:]]*RequestExecutionLevel' "$script" | tail -1 | tr -d '[:space:]')" = RequestExecutionLeveluser ] ||
-  fail "the installer asks for administrator rights"
-grep -q 'LOCALAPPDATA\\Programs' "$script" || fail "the installer does not install for the user alone"
-grep -q 'CreateShortCut "$SMPROGRAMS' "$script" || fail "the installer makes no Start menu entry"
-grep -q 'WriteUninstaller' "$script" || fail "the installer has no uninstaller"
+# The installer itself is tried under wine (installer_check.sh).
+installer="$(ls "$build"/tavoni-*-windows-x64-setup.exe)"
+"$objdump" -f "$installer" | grep -q 'file format pei-x86-64' || fail "the installer is not a 64-bit Windows program"
 echo "the Windows programs, the zip and the installer are as they should be"

@@ -4,7 +4,7 @@
 #   replays_match_native.sh PREFIX NATIVE_TAVONI TAVONI_CLI_EXE REPLAY_FOLDER
 set -euo pipefail
 here="$(dirname "$0")"
-prefix="$1"
+prefix="$(realpath -m "$1")"
 status=0
 why="$(bash "$here/wine_prefix.sh" "$prefix")" || status=$?
 if [ "$status" -eq 77 ]; then

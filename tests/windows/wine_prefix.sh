@@ -7,7 +7,7 @@
 # exits 0; where wine cannot start, prints why and exits 77 (the tests then
 # skip with that reason).
 set -uo pipefail
-prefix="$1"
+prefix="$(realpath -m "$1")"
 export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8 WINEDLLOVERRIDES="mscoree,mshtml="
 profile='Zoë Ünïcødé ☃'
 
