@@ -28,7 +28,7 @@ bool IsFirstStart(const LaunchOptions& options) {
   if (path.empty()) {
     char folder[4000];
     if (GetDataFolder(folder, sizeof folder) == 0) return false;
-    path = std::string(folder) + "/tavoni.sav";
+    path = std::string(folder) + PathSeparator + "tavoni.sav";
   }
   return GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }

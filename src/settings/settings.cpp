@@ -25,10 +25,11 @@ void CreateParentFolders(const char* path) {
   char folder[sizeof SettingsPath];
   std::snprintf(folder, sizeof folder, "%s", path);
   for (char* p = folder + 1; *p; ++p) {
-    if (*p != '/') continue;
+    if (*p != '/' && *p != PathSeparator) continue;
+    const char separator = *p;
     *p = 0;
     CreateDirectory(folder);
-    *p = '/';
+    *p = separator;
   }
 }
 
@@ -168,7 +169,7 @@ void LoadSettings() {
     if (SettingsPath[0] == 0) {
       char folder[sizeof SettingsPath - 16];
       if (GetDataFolder(folder, sizeof folder) != 0) {
-        std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
+        std::snprintf(SettingsPath, sizeof SettingsPath, "%s%ctavoni.sav", folder, PathSeparator);
       }
     }
     if (SettingsPath[0] && !ReadSettingsFile(bytes, &read)) FileLeftAlone = 1;

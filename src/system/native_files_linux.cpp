@@ -12,6 +12,8 @@
 #include <cstring>
 #include <ctime>
 
+extern const char PathSeparator = '/';
+
 NativeFileKind NativeKindOf(const char* path) {
   struct stat info;
   if (::stat(path, &info) != 0) return NativeNothing;

@@ -120,6 +120,8 @@ bool KnownFolder(const KNOWNFOLDERID& id, char* out, size_t cap) {
 
 }  // namespace
 
+extern const char PathSeparator = '\\';
+
 NativeFileKind NativeKindOf(const char* path) {
   std::wstring name;
   if (!Wide(path, &name)) return NativeNothing;

@@ -280,6 +280,9 @@ BOOL CreateDirectory(const char* path);
 // ~/.local/share/tavoni (Windows: %APPDATA%\tavoni). Returns its length, or 0 when it cannot be told or
 // does not fit cap bytes with the terminator.
 DWORD GetDataFolder(char* out, DWORD cap);
+// What the system writes between a folder and a name in it: '/' (Windows:
+// '\\', which takes '/' as well).
+extern const char PathSeparator;
 // The folder of the program's configuration: $XDG_CONFIG_HOME/tavoni, or
 // ~/.config/tavoni. The same rules as GetDataFolder. On Windows both are
 // %APPDATA%\tavoni.

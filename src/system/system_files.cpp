@@ -134,7 +134,7 @@ namespace {
 
 DWORD ProgramFolder(bool found, const char* home, char* out, DWORD cap) {
   if (!found) return 0;
-  const int n = std::snprintf(out, cap, "%s/tavoni", home);
+  const int n = std::snprintf(out, cap, "%s%ctavoni", home, PathSeparator);
   if (n <= 0 || static_cast<DWORD>(n) >= cap) return 0;
   return static_cast<DWORD>(n);
 }

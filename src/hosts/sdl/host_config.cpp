@@ -175,7 +175,7 @@ HostConfig DefaultHostConfig() {
 std::string DefaultHostConfigPath() {
   char folder[4000];
   if (GetConfigFolder(folder, sizeof folder) == 0) return "";
-  return std::string(folder) + "/tavoni.conf";
+  return std::string(folder) + PathSeparator + "tavoni.conf";
 }
 
 int ParseHostConfig(const std::string& text, const char* name, HostConfig* config, FILE* report) {
