@@ -85,8 +85,8 @@ class WineDesktopTest : public DesktopTest {
     return RunCommand(argv, WineEnvironment(), folder_, 30000, nullptr);
   }
 
-  Placement StartWindow() {
-    StartWine("tavoni.exe", {"--scale", "1"});
+  Placement StartWindow(const char* program = "tavoni.exe") {
+    StartWine(program, {"--scale", "1"});
     int32_t x = 0;
     int32_t y = 0;
     int32_t width = 0;
@@ -209,12 +209,7 @@ TEST_F(WineDesktopTest, TheEndOfTheSessionSavesTheSettings) {
 
 TEST_F(WineDesktopTest, AFolderInTheSettingsPlaceStaysAndTheConsoleProgramSaysWhy) {
   std::filesystem::create_directories(settings_);
-  StartWine("tavoni-cli.exe", {"--scale", "1"});
-  int32_t x = 0;
-  int32_t y = 0;
-  int32_t width = 0;
-  int32_t height = 0;
-  ASSERT_TRUE(FindGameWindow(&x, &y, &width, &height)) << ReadText(games_.back().stderrPath);
+  StartWindow("tavoni-cli.exe");
   EXPECT_EQ(CloseAndWait(), 1);
   EXPECT_TRUE(std::filesystem::is_directory(settings_));
   const std::string said = ReadText(games_.front().stderrPath);

@@ -2,19 +2,9 @@
 # The installer under wine, as a player runs it (silently here): the game
 # goes into the user's own programs folder with its uninstaller and a Start
 # menu entry, and the uninstaller takes it all away again.
-#   installer_check.sh PREFIX INSTALLER
+#   wine_prefix.sh PREFIX bash installer_check.sh INSTALLER
 set -euo pipefail
-here="$(dirname "$0")"
-prefix="$(realpath -m "$1")"
-installer="$2"
-status=0
-why="$(bash "$here/wine_prefix.sh" "$prefix")" || status=$?
-if [ "$status" -eq 77 ]; then
-  printf 'wine: Skipped\n%s\n' "$why"
-  exit 77
-fi
-[ "$status" -eq 0 ] || exit "$status"
-export WINEPREFIX="$prefix" WINEDEBUG=-all LANG=C.UTF-8
+installer="$1"
 fail() { echo "$*" >&2; exit 1; }
 unix_path() { winepath -u "$1" 2>/dev/null | tr -d '\r'; }
 
@@ -27,7 +17,7 @@ wineserver -w
 for file in tavoni.exe tavoni-cli.exe tavoni_libretro.dll LICENSE.txt README.txt Uninstall.exe; do
   [ -f "$target/$file" ] || fail "the installer did not put $file in $target"
 done
-shortcut="$(find "$prefix/drive_c" -path '*Start Menu/Programs/tavoni/tavoni.lnk' | head -1)"
+shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/tavoni/tavoni.lnk' | head -1)"
 [ -n "$shortcut" ] || fail "the installer made no Start menu entry"
 timeout 60 wine "$target/tavoni-cli.exe" --version | tr -d '\r' | grep -qx 'tavoni [0-9.]*' || fail "the installed game does not start"
 
