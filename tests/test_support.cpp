@@ -122,11 +122,6 @@ void ApplyScriptSteps(const std::vector<ScriptStep>& steps, uint32_t presents) {
   }
 }
 
-namespace {
-
-// A variable of this process's environment; nullptr takes it away. (The
-// unit suites are built for Windows too, whose C library names these
-// otherwise.)
 void SetVariable(const char* name, const char* value) {
 #if defined(_WIN32)
   _putenv_s(name, value ? value : "");
@@ -138,8 +133,6 @@ void SetVariable(const char* name, const char* value) {
   }
 #endif
 }
-
-}  // namespace
 
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
                uint32_t* presents, const SessionHooks& hooks) {
