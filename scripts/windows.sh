@@ -44,6 +44,11 @@ build_dependency() {
   shift 2
   local version key prefix
   version="$(source_version "$package")"
+  if [ -z "$version" ]; then
+    # A deb-src entry whose lists were never fetched.
+    "${sudo_cmd[@]}" apt-get update -q >&2
+    version="$(source_version "$package")"
+  fi
   [ -n "$version" ] || { echo "windows: no source package $package is known to apt" >&2; exit 1; }
   key="$(printf '%s\n' "$version" "$@" | sha1sum | cut -c1-10)"
   prefix="$deps/$name-$version-$key"

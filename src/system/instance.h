@@ -12,7 +12,10 @@
 // ~/.cache/tavoni), which no other user can make first. The first
 // lookup that finds no other copy takes the lock for this process, so two
 // copies started together cannot both go on. Returns false, with the reason
-// in error, when no safe folder can be had; the lookup then stays off.
+// in error, when no safe folder can be had; the lookup then stays off. On
+// Windows the running copy holds a named mutex of the user's session
+// instead (folder, when given, keeps a test's copies apart) and hears later
+// starts through a hidden window and a registered message.
 bool EnableInstanceLookup(const char* className, const char* folder, char* error, size_t errorSize);
 // Gives the lock and the socket up.
 void DisableInstanceLookup();

@@ -19,7 +19,11 @@ for file in tavoni.exe tavoni-cli.exe tavoni_libretro.dll LICENSE.txt README.txt
 done
 shortcut="$(find "$WINEPREFIX/drive_c" -path '*Start Menu/Programs/tavoni/tavoni.lnk' | head -1)"
 [ -n "$shortcut" ] || fail "the installer made no Start menu entry"
-timeout 60 wine "$target/tavoni-cli.exe" --version | tr -d '\r' | grep -qx 'tavoni [0-9.]*' || fail "the installed game does not start"
+# Both programs start in the game's own main(), windowed or not.
+for program in tavoni.exe tavoni-cli.exe; do
+  timeout 60 wine "$target/$program" --version | tr -d '\r' | grep -qx 'tavoni [0-9.]*' ||
+    fail "the installed $program does not start"
+done
 
 # The uninstaller copies itself away and runs from there: wait for it.
 timeout 120 wine "$target/Uninstall.exe" /S || fail "the uninstaller failed"
