@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -202,4 +203,35 @@ TEST_F(DesktopComfortsTest, ABrokenConfigurationLineIsReportedAndTheRestApplies)
   EXPECT_NE(said.find("tavoni.conf:2: not a \"name = value\" line; the line is ignored"), std::string::npos) << said;
   EXPECT_NE(said.find("tavoni.conf:3: no key is called 'NoSuchKey'"), std::string::npos) << said;
   EndGame();
+}
+
+TEST_F(DesktopComfortsTest, APipeAtTheConfigurationNeitherHoldsUpTheStartNorIsReplaced) {
+  WriteDefaultSettings();
+  mkdir((config_ + "/tavoni").c_str(), 0700);
+  ASSERT_EQ(mkfifo(ConfigPath().c_str(), 0600), 0);
+  StartAndFind({"--scale", "1"}, 1);
+  EndGame();
+  const std::string said = ReadText(games_.back().stderrPath);
+  const std::string told = "tavoni: cannot read " + ConfigPath() + ": it is not a regular file";
+  EXPECT_NE(said.find(told), std::string::npos) << said;
+  // Said once, at the start; nothing at the end.
+  EXPECT_EQ(said.find(told), said.rfind(told)) << said;
+  struct stat info;
+  ASSERT_EQ(lstat(ConfigPath().c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+}
+
+TEST_F(DesktopComfortsTest, AConfigurationThatCannotBeWrittenBackEndsTheGameWithStatus1) {
+  WriteDefaultSettings();
+  const std::string plain = folder_ + "/plain";
+  WriteBytes(plain, {'x'});
+  StartAndFind({"--scale", "1", "--config", plain + "/tavoni.conf"}, 1);
+  kill(games_.back().pid, SIGTERM);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end";
+  const std::string said = ReadText(games_.back().stderrPath);
+  EXPECT_EQ(status, 1) << said;
+  EXPECT_NE(said.find("tavoni: cannot write " + plain + "/tavoni.conf: " + plain + ": Not a directory"),
+            std::string::npos)
+      << said;
 }

@@ -79,7 +79,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
   for (const auto& c : cases) {
     HostConfig config = DefaultHostConfig();
     const std::string said = Report(std::string("volume = 40\n") + c.line + "\nscale = 2\n", &config);
-    EXPECT_EQ(said, std::string("tavoni: t.conf:2: ") + c.says + "; the line is ignored\n") << c.line;
+    EXPECT_EQ(said, std::string("tavoni: t.conf:2: ") + c.says + "; the line is ignored: \"" + c.line + "\"\n")
+        << c.line;
     // The lines around it apply; the broken one leaves its setting alone.
     EXPECT_EQ(config.volume, 40u) << c.line;
     EXPECT_EQ(config.scale, 2) << c.line;
@@ -98,12 +99,14 @@ TEST(HostConfig, TheWindowIsWrittenBackAndEveryOtherLineStays) {
       "nonsense\n"
       "x = 5\n"
       "x = 6\n";
-  // A size of a whole multiple is kept as its scale, in the scale's line.
+  // A size of a whole multiple is kept as its scale, in the scale's line;
+  // of two lines of one name the last counts, and gets the new value.
   EXPECT_EQ(UpdatedHostConfigText(player, HostConfigWindow{480, 640, 10, 20, 0, 70}),
-            "# mine\nright = D\nscale = 2\nnonsense\nx = 10\ny = 20\nfullscreen = no\nvolume = 70\n");
-  // Any other size as width and height; the scale goes.
+            "# mine\nright = D\nscale = 2\nnonsense\nx = 5\nx = 10\ny = 20\nfullscreen = no\nvolume = 70\n");
+  // Any other size as width and height, which come before the scale.
   EXPECT_EQ(UpdatedHostConfigText(player, HostConfigWindow{600, 700, 10, 20, 1, 100}),
-            "# mine\nright = D\nnonsense\nx = 10\nwidth = 600\nheight = 700\ny = 20\nfullscreen = yes\nvolume = 100\n");
+            "# mine\nright = D\nscale = 3\nnonsense\nx = 5\nx = 10\nwidth = 600\nheight = 700\ny = 20\n"
+            "fullscreen = yes\nvolume = 100\n");
 
   // A new file explains itself, and reads back as what was written.
   const std::string fresh = UpdatedHostConfigText("", HostConfigWindow{600, 700, -5, 30, 1, 40});
@@ -141,4 +144,87 @@ TEST(HostConfig, TheWindowIsKeptOnTheScreen) {
   const WindowRect kept = KeepOnScreen(WindowRect{0, 0, 480, 640}, WindowRect{1024, 100, 800, 700});
   EXPECT_EQ(kept.x, 1024);
   EXPECT_EQ(kept.y, 100);
+}
+
+TEST(HostConfig, TheWriteBackKeepsEveryLineItDoesNotSetByteForByte) {
+  const HostConfigWindow window = {600, 700, 10, 20, 0, 70};
+  const std::string tail = "width = 600\nheight = 700\nx = 10\ny = 20\nfullscreen = no\n";
+  const struct {
+    const char* what;
+    std::string text;
+    std::string written;
+  } cases[] = {
+      {"two volume lines: the last one counts and changes", "volume = 30\n# mine\nvolume = 40\n",
+       "volume = 30\n# mine\nvolume = 70\n" + tail},
+      {"a volume it cannot use stays as written", "volume = 500\n", "volume = 500\n" + tail + "volume = 70\n"},
+      {"a broken line with a NUL byte stays as written", std::string("volume = 4\0 0\n", 14),
+       std::string("volume = 4\0 0\n", 14) + tail + "volume = 70\n"},
+      {"CR LF line ends stay CR LF", "# mine\r\nvolume = 30\r\nright = D\r\n",
+       "# mine\r\nvolume = 70\r\nright = D\r\nwidth = 600\r\nheight = 700\r\nx = 10\r\ny = 20\r\nfullscreen = no\r\n"},
+      {"a last line without its end", "right = D", "right = D\n" + tail + "volume = 70\n"},
+      {"two windows' lines in place", "width = 300\nwidth = 500\nheight = 400\n  x=1  \n",
+       "width = 300\nwidth = 600\nheight = 700\nx = 10\ny = 20\nfullscreen = no\nvolume = 70\n"},
+  };
+  for (const auto& c : cases) {
+    const std::string written = UpdatedHostConfigText(c.text, window);
+    EXPECT_EQ(written, c.written) << c.what;
+    // It reads back as the window that was written.
+    HostConfig config = DefaultHostConfig();
+    ParseHostConfig(written, "t.conf", &config, nullptr);
+    EXPECT_EQ(config.width, 600) << c.what;
+    EXPECT_EQ(config.height, 700) << c.what;
+    EXPECT_EQ(config.volume, 70u) << c.what;
+  }
+}
+
+TEST(HostConfig, ASizeTheNextStartCannotReadAsAScaleIsWrittenAsWidthAndHeight) {
+  const struct {
+    int32_t width;
+    int32_t height;
+    int32_t scale;  // what the next start reads: 0 for none
+  } cases[] = {
+      {240 * 16, 320 * 16, 16},
+      {240 * 17, 320 * 17, 0},
+      {240 * 24, 320 * 24, 0},
+  };
+  for (const auto& c : cases) {
+    const std::string written = UpdatedHostConfigText("# mine\n", HostConfigWindow{c.width, c.height, 0, 0, 0, 100});
+    HostConfig config = DefaultHostConfig();
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* out = open_memstream(&buffer, &size);
+    EXPECT_EQ(ParseHostConfig(written, "t.conf", &config, out), 0) << written;
+    std::fclose(out);
+    free(buffer);
+    EXPECT_EQ(config.scale, c.scale) << written;
+    // Whichever way it was written, the next start opens at this size.
+    EXPECT_EQ(config.scale ? 240 * config.scale : config.width, c.width) << written;
+    EXPECT_EQ(config.scale ? 320 * config.scale : config.height, c.height) << written;
+  }
+}
+
+TEST(HostConfig, ABrokenLineIsShownEscapedAndCut) {
+  const struct {
+    const char* what;
+    std::string line;
+    std::string shown;
+  } cases[] = {
+      {"control bytes", std::string("a\x1b[2J\0b", 7), "a\\x1B[2J\\x00b"},
+      {"quotes and backslashes", "say \"\\\"", "say \\\"\\\\\\\""},
+      {"a CR of a CR LF file is the line's end", "words\r", "words"},
+      {"a long line, cut between characters", std::string(199, 'w') + "\xc3\xa9" + std::string(5000, 'x'),
+       std::string(199, 'w') + "..."},
+  };
+  for (const auto& c : cases) {
+    HostConfig config = DefaultHostConfig();
+    const std::string said = Report(c.line + "\n", &config);
+    const size_t at = said.find("; the line is ignored: \"");
+    ASSERT_NE(at, std::string::npos) << c.what << ": " << said;
+    EXPECT_EQ(said.substr(at + 24), c.shown + "\"\n") << c.what;
+  }
+  // A key name in the reason is shown the same way.
+  HostConfig config = DefaultHostConfig();
+  const std::string said = Report("right = " + std::string(300, 'k') + "\x07\n", &config);
+  EXPECT_NE(said.find("no key is called '" + std::string(200, 'k') + "...'"), std::string::npos) << said;
+  EXPECT_EQ(said.find('\x07'), std::string::npos);
 }

@@ -155,4 +155,8 @@ TEST_F(DesktopTest, LosingTheDisplaySavesTheSettingsAndEndsWithAMessage) {
   EXPECT_NE(said.find("tavoni: the connection to the display was lost"), std::string::npos) << said;
   EXPECT_EQ(ReadBytes(data_ + "/tavoni/tavoni.sav"), DefaultSettingsFile());
   EXPECT_NE(FileIdentity(data_ + "/tavoni/tavoni.sav"), before) << "the settings were not saved";
+  // The window's configuration is written with them.
+  const std::string config = ReadText(config_ + "/tavoni/tavoni.conf");
+  EXPECT_NE(config.find("scale = 1\n"), std::string::npos) << config;
+  EXPECT_NE(config.find("volume = 100\n"), std::string::npos) << config;
 }

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -59,6 +61,16 @@ class InstanceTest : public DeviceTest {
     return StartProcess(argv, env, folder_);
   }
 
+  // Waits for the child as the running copy does its work: draining its
+  // events (and so answering later starts) many times a second.
+  bool ServeUntilExit(ChildProcess& child, int* status) {
+    for (int i = 0; i < 1000; ++i) {
+      PresentAndPump();
+      if (WaitForExit(child, 20, status)) return true;
+    }
+    return false;
+  }
+
   std::string runtime_;
   std::string error_;
 };
@@ -74,7 +86,7 @@ TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
   // fail if it tried; it must not even get that far.
   ChildProcess second = StartGame({}, false);
   int status = -1;
-  ASSERT_TRUE(WaitForExit(second, 20000, &status));
+  ASSERT_TRUE(ServeUntilExit(second, &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_FALSE(std::filesystem::exists(folder_ + "/data/tavoni/tavoni.sav"));
@@ -83,6 +95,35 @@ TEST_F(InstanceTest, ASecondProcessAsksTheRunningOneToShowItselfAndEnds) {
   PresentAndPump();
   EXPECT_TRUE(IsWindowVisible(PlatformState.window));
   EXPECT_EQ(VirtualRaises(), 1u);
+}
+
+TEST_F(InstanceTest, ASecondStartToACopyThatDoesNotAnswerSaysSoWithinALimit) {
+  // This process is the running copy, and it drains no events while the
+  // second start runs: as a stopped (kill -STOP) or hung copy. Once with
+  // its queue of requests full, where a blocking send would wait for ever.
+  for (const bool queueFull : {false, true}) {
+    ASSERT_TRUE(BecomeTheRunningCopy()) << error_;
+    ShowWindow(PlatformState.window, SW_HIDE);
+    if (queueFull) {
+      sockaddr_un address = {};
+      address.sun_family = AF_UNIX;
+      std::snprintf(address.sun_path, sizeof address.sun_path, "%s/tavoni/instance.sock", runtime_.c_str());
+      const int fd = socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK, 0);
+      ASSERT_GE(fd, 0);
+      int queued = 0;
+      while (queued < 10000 && sendto(fd, "show", 4, 0, reinterpret_cast<sockaddr*>(&address), sizeof address) == 4) {
+        ++queued;
+      }
+      EXPECT_EQ(errno, EAGAIN) << "the queue did not fill";
+      close(fd);
+    }
+    ChildProcess second = StartGame({}, false);
+    int status = -1;
+    ASSERT_TRUE(WaitForExit(second, 20000, &status)) << "the second start hangs (queue full: " << queueFull << ")";
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running but does not answer\n") << queueFull;
+    DisableInstanceLookup();
+  }
 }
 
 TEST_F(InstanceTest, ASecondStartTouchesNoneOfTheRunningCopysFiles) {
@@ -96,7 +137,7 @@ TEST_F(InstanceTest, ASecondStartTouchesNoneOfTheRunningCopysFiles) {
 
   ChildProcess second = StartGame({"--record", folder_ + "/run.tvr", "--hashes", hashes, "--state", state}, false);
   int status = -1;
-  ASSERT_TRUE(WaitForExit(second, 20000, &status));
+  ASSERT_TRUE(ServeUntilExit(second, &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(ReadText(second.stderrPath), "tavoni is already running; its window was brought to the front\n");
   EXPECT_EQ(ReadText(hashes), "1 0\n");

@@ -315,3 +315,44 @@ TEST_F(SessionFaultsTest, AScreenshotThatCannotBeWrittenSaysWhy) {
             std::string::npos)
       << said;
 }
+
+TEST_F(SessionFaultsTest, NoFileOfTheCommandLineIsAPipeWaitedOnOrALinkWrittenThrough) {
+  const std::string replay = std::string(TAVONI_TEST_DATA) + "/replays/great-chain.tvr";
+  const std::string victim = folder_ + "/victim";
+  const std::vector<uint8_t> kept = {'k', 'e', 'e', 'p'};
+  const struct {
+    const char* what;
+    const char* option;
+    bool pipe;  // a pipe at the name, else a link to the victim
+    int status;
+    const char* says;
+  } cases[] = {
+      {"a replay that is a pipe", "--replay", true, 2, "cannot open it: it is not a regular file"},
+      {"a state file that is a pipe", "--state", true, 1, "it is not a regular file"},
+      {"a hashes file that is a pipe", "--hashes", true, 1, "it is not a regular file"},
+      {"a state file that is a link", "--state", false, 0, ""},
+      {"a hashes file that is a link", "--hashes", false, 0, ""},
+      {"a screenshot that is a link", "--screenshot", false, 0, ""},
+  };
+  for (const auto& c : cases) {
+    const std::string path = folder_ + "/out";
+    std::filesystem::remove(path);
+    WriteBytes(victim, kept);
+    if (c.pipe) {
+      ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    } else {
+      ASSERT_EQ(symlink(victim.c_str(), path.c_str()), 0);
+    }
+    std::vector<std::string> args = {"--headless", "--frames", "3"};
+    if (std::string(c.option) != "--replay") args.insert(args.end(), {"--replay", replay});
+    args.insert(args.end(), {c.option, std::string(c.option) == "--screenshot" ? "2:" + path : path});
+    std::string said;
+    EXPECT_EQ(Run(args, &said, 30000), c.status) << c.what << ": " << said;
+    EXPECT_NE(said.find(c.says), std::string::npos) << c.what << ": " << said;
+    struct stat info;
+    ASSERT_EQ(lstat(path.c_str(), &info), 0) << c.what;
+    // A pipe is left as it is; a link is replaced by the new file.
+    EXPECT_TRUE(c.pipe ? S_ISFIFO(info.st_mode) : S_ISREG(info.st_mode)) << c.what;
+    EXPECT_EQ(ReadBytes(victim), kept) << c.what;
+  }
+}

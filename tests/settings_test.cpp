@@ -127,10 +127,28 @@ TEST_F(SettingsTest, DamagedOrShortFilesFallBackToTheDefaults) {
     EXPECT_EQ(SaveRecord.keyRight, DefaultKeyRight) << c.what;
     EXPECT_EQ(SaveRecord.keyA, DefaultKeyA) << c.what;
     EXPECT_EQ(SaveRecord.soundOn, 1) << c.what;
+    // A damaged file is kept (the latest in place of an earlier one) for
+    // its high score, and said; an empty one has nothing to keep.
+    const std::string kept = path_ + ".damaged";
+    if (c.bytes.empty()) {
+      EXPECT_STREQ(SettingsDamageNotice, "") << c.what;
+      continue;
+    }
+    EXPECT_EQ(ReadBytes(kept), c.bytes) << c.what;
+    EXPECT_EQ(std::string(SettingsDamageNotice), "the settings in " + path_ +
+                                                     " are damaged; playing with the defaults, and the damaged file "
+                                                     "is kept as " + kept)
+        << c.what;
+    // The save at the end replaces the file, never the kept one.
+    ASSERT_TRUE(SaveSettings()) << c.what;
+    EXPECT_EQ(ReadBytes(kept), c.bytes) << c.what;
   }
+  std::filesystem::remove(path_ + ".damaged");
   Load(changedKey);
   EXPECT_EQ(SaveRecord.wait, 25);
   EXPECT_EQ(SaveRecord.keyRight, 0x44u);
+  EXPECT_STREQ(SettingsDamageNotice, "");
+  EXPECT_FALSE(std::filesystem::exists(path_ + ".damaged"));
 }
 
 // tests/data/settings/golden.sav, written by hand: wait 25, high score 1234,

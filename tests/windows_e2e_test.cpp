@@ -172,9 +172,11 @@ TEST_F(WineDesktopTest, ASecondStartBringsTheFirstForwardAndSaysSo) {
 }
 
 TEST_F(WineDesktopTest, SettingsAreSavedWhileAnotherProgramHoldsTheOldFileOpen) {
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
   std::filesystem::create_directories(appData_ + "/tavoni");
   WriteBytes(settings_, DefaultSettingsFile());
   const Placement at = StartWindow();
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "wine-title-held"), 0);
   // Another program reads the file and keeps it open, letting others read
   // and write it but not rename over it, as most programs open files.
   std::vector<std::string> argv = {"wine", programs_ + "/tests/windows/wine-hand.exe", "hold", settings_, "60"};

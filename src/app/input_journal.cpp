@@ -1,5 +1,4 @@
 #include "app/input_journal.h"
-#include "system/file_stream.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -8,6 +7,7 @@
 #include <vector>
 
 #include "platform/shell.h"
+#include "system/atomic_write.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct JournalState {
   FILE* out = nullptr;
   ReplayWriter writer{nullptr};
   std::string path;
-  std::string temporaryPath;
+  AtomicFile file = {};
   // Playing.
   const ReplayData* replay = nullptr;
   ReplayReader reader;
@@ -94,7 +94,7 @@ void InstallJournal() {
 
 void ResetJournal() {
   if (Journal.out) std::fclose(Journal.out);
-  if (!Journal.temporaryPath.empty()) std::remove(Journal.temporaryPath.c_str());
+  AbandonAtomicFile(&Journal.file);
   Journal = JournalState();
 }
 
@@ -115,19 +115,15 @@ bool StartRecording(const char* path, JournalStartHook start, char* error, size_
   Journal.path = path;
   // A new file of a name of its own beside the recording, never one that
   // is there already (a link planted at a name we would use).
-  std::vector<char> temporary(Journal.path.size() + 16);
-  const HANDLE file = CreateTemporaryFile(path, 0600, temporary.data(), static_cast<DWORD>(temporary.size()));
-  if (file == INVALID_HANDLE_VALUE) {
-    std::snprintf(error, errorSize, "cannot write a recording beside %s: %s", path, std::strerror(errno));
+  char why[512];
+  if (!BeginAtomicFile(&Journal.file, path, 0600, 0, why, sizeof why)) {
+    std::snprintf(error, errorSize, "cannot write a recording to %s: %s", path, why);
     return false;
   }
-  Journal.temporaryPath = temporary.data();
-  Journal.out = StreamOfFile(file, "wb");
+  Journal.out = OpenAtomicFileStream(&Journal.file);
   if (!Journal.out) {
-    std::snprintf(error, errorSize, "cannot write %s: %s", Journal.temporaryPath.c_str(), std::strerror(errno));
-    CloseHandle(file);
-    std::remove(Journal.temporaryPath.c_str());
-    Journal.temporaryPath.clear();
+    std::snprintf(error, errorSize, "cannot write %s: %s", path, std::strerror(errno));
+    AbandonAtomicFile(&Journal.file);
     return false;
   }
   Journal.writer = ReplayWriter(Journal.out);
@@ -147,23 +143,19 @@ bool FinishRecording(char* error, size_t errorSize) {
   } else if (Journal.frames == 0) {
     std::snprintf(error, errorSize, "nothing to record: the session ended before its first frame");
   } else if (!Journal.writer.Finish()) {
-    std::snprintf(error, errorSize, "cannot write %s: %s", Journal.temporaryPath.c_str(), std::strerror(errno));
+    std::snprintf(error, errorSize, "cannot write %s: %s", Journal.path.c_str(), std::strerror(errno));
   } else {
     written = true;
   }
-  const bool closed = std::fclose(Journal.out) == 0;
+  if (written) {
+    char why[512];
+    written = CloseStreamAndCommit(&Journal.file, Journal.out, why, sizeof why);
+    if (!written) std::snprintf(error, errorSize, "cannot write %s: %s", Journal.path.c_str(), why);
+  } else {
+    std::fclose(Journal.out);
+    AbandonAtomicFile(&Journal.file);
+  }
   Journal.out = nullptr;
-  if (written && !closed) {
-    std::snprintf(error, errorSize, "cannot write %s: %s", Journal.temporaryPath.c_str(), std::strerror(errno));
-    written = false;
-  }
-  if (written && std::rename(Journal.temporaryPath.c_str(), Journal.path.c_str()) != 0) {
-    std::snprintf(error, errorSize, "cannot put the recording in place as %s: %s", Journal.path.c_str(),
-                  std::strerror(errno));
-    written = false;
-  }
-  if (!written) std::remove(Journal.temporaryPath.c_str());
-  Journal.temporaryPath.clear();
   Journal.mode = JournalOff;
   return written;
 }

@@ -236,8 +236,9 @@ void PrintUsage(FILE* out) {
       "SIGINT, SIGTERM and SIGHUP end the session as closing the window does.\n"
       "\n"
       "Exit status: 0 when the session ended normally, 1 when something could\n"
-      "not be written or shown (the settings among them: the message names the\n"
-      "file and why), 2 for a wrong option, an option given twice, or a replay\n"
+      "not be written or shown (the settings and the configuration among them:\n"
+      "the message names the file and why) or a copy that runs already does\n"
+      "not answer, 2 for a wrong option, an option given twice, or a replay\n"
       "that is refused (damaged, foreign, or made by a build that plays\n"
       "differently).\n",
       out);

@@ -11,6 +11,7 @@
 #include "app/win_main.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/window_memory.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/command_line.h"
@@ -21,12 +22,17 @@ namespace {
 
 constexpr int UsageError = 2;
 constexpr int DisplayGone = 1;
+constexpr int NotWritten = 1;
+
+// The window's options, kept for the write-back when the display is lost.
+SdlHostOptions DesktopHost;
 
 // The X server went away under the game: the frame under way cannot be
 // finished, but the settings and the session's files still can be.
 void EndWithoutDisplay() {
   ReportFailure("the connection to the display was lost; saving the settings and ending");
   SaveSettings();
+  WriteWindowMemory(DesktopHost.config, DesktopHost.configPath);
   const int status = EndSession(DisplayGone);
   std::fflush(nullptr);
   std::_Exit(status ? status : DisplayGone);
@@ -36,7 +42,10 @@ void EndWithoutDisplay() {
 // game ends as "Quit" ends it, before the system ends the process.
 void EndWithSession() {
   SaveSettings();
-  const int status = EndSession(0);
+  WriteWindowMemory(DesktopHost.config, DesktopHost.configPath);
+  // The session's end says what could not be written, as the end of a run
+  // does.
+  const int status = EndSession(WindowMemoryProblem()[0] ? NotWritten : 0);
   std::fflush(nullptr);
   std::_Exit(status);
 }
@@ -80,10 +89,14 @@ int main(int argc, char** argv) {
     }
     const HWND running = FindWindow(WindowClassName, nullptr);
     if (running) {
-      ShowWindow(running, SW_SHOW);
-      std::fputs("tavoni is already running; its window was brought to the front\n", stderr);
+      // Said only when the running copy has answered: a stopped or hung
+      // copy brings nothing to the front.
+      const bool answered = ShowWindow(running, SW_SHOW) != 0;
+      std::fputs(answered ? "tavoni is already running; its window was brought to the front\n"
+                          : "tavoni is already running but does not answer\n",
+                 stderr);
       DisableInstanceLookup();
-      return 0;
+      return answered ? 0 : 1;
     }
   }
 
@@ -94,7 +107,8 @@ int main(int argc, char** argv) {
     return status;
   }
   SelectDisplayKind(options.display);
-  if (!StartSdlHost(DesktopHostOptions(options), error, sizeof error)) {
+  DesktopHost = DesktopHostOptions(options);
+  if (!StartSdlHost(DesktopHost, error, sizeof error)) {
     ReportFailure("%s", error);
     EndSession(1);
     return 1;
@@ -106,5 +120,8 @@ int main(int argc, char** argv) {
   StopSdlAudio();
   StopSdlHost();
   if (single) DisableInstanceLookup();
+  // The window's configuration is written as the window closes; a write
+  // that failed is told there, and ends the program as a failed save does.
+  if (WindowMemoryProblem()[0] && status == 0) status = NotWritten;
   return EndSession(status);
 }

@@ -1,10 +1,10 @@
 #include "app/replay_format.h"
-#include "system/file_stream.h"
 
 #include <cerrno>
 #include <cstring>
 
 #include "system/little_endian.h"
+#include "system/safe_files.h"
 
 namespace {
 
@@ -291,25 +291,21 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
 }
 
 bool ReadReplayFile(const char* path, ReplayData* replay, char* error, size_t errorSize) {
-  FILE* in = OpenFileStream(path, "rb");
-  if (!in) {
-    std::snprintf(error, errorSize, "cannot open it: %s", std::strerror(errno));
-    return false;
-  }
-  std::vector<uint8_t> bytes;
-  uint8_t chunk[65536];
-  size_t got = 0;
-  bool tooLarge = false;
-  while ((got = std::fread(chunk, 1, sizeof chunk, in)) > 0) {
-    if (bytes.size() + got > ReplayLargestFile) {
-      tooLarge = true;
+  // Only a regular file is opened: a pipe would wait for ever.
+  std::string text;
+  char why[256];
+  switch (ReadWholeFile(path, ReplayLargestFile, &text, why, sizeof why)) {
+    case WholeFileMissing:
+      std::snprintf(error, errorSize, "cannot open it: %s", std::strerror(ENOENT));
+      return false;
+    case WholeFileTooLarge:
+      return Refuse(error, errorSize, "too large to be a replay");
+    case WholeFileRefused:
+      std::snprintf(error, errorSize, "cannot open it: %s", why);
+      return false;
+    case WholeFileRead:
       break;
-    }
-    bytes.insert(bytes.end(), chunk, chunk + got);
   }
-  const bool readFailed = std::ferror(in) != 0;
-  std::fclose(in);
-  if (readFailed) return Refuse(error, errorSize, "cannot read it");
-  if (tooLarge) return Refuse(error, errorSize, "too large to be a replay");
+  std::vector<uint8_t> bytes(text.begin(), text.end());
   return ParseReplay(std::move(bytes), replay, error, errorSize);
 }

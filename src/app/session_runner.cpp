@@ -1,5 +1,4 @@
 #include "app/session_runner.h"
-#include "system/file_stream.h"
 #include "app/win_main.h"
 
 #include <cerrno>
@@ -19,6 +18,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
+#include "system/atomic_write.h"
 #include "system/report.h"
 #include "system/system.h"
 
@@ -31,6 +31,7 @@ struct SessionRun {
   LaunchOptions options;
   ReplayData replay;
   FILE* hashes = nullptr;
+  AtomicFile hashesFile = {};
   std::vector<uint8_t> shot;  // per screenshot request: written
   bool stateWritten = false;
   std::string outputError;    // the first output that could not be written
@@ -80,13 +81,21 @@ bool ApplyStart(ReplayStart* start, char* error, size_t errorSize) {
 
 void WriteState(uint32_t frames) {
   Run.stateWritten = true;
-  FILE* out = OpenFileStream(Run.options.statePath.c_str(), "wb");
+  const std::string& path = Run.options.statePath;
+  char why[512];
+  AtomicFile file;
+  if (!BeginAtomicFile(&file, path.c_str(), 0644, 0, why, sizeof why)) {
+    OutputFailed("cannot write " + path + ": " + why);
+    return;
+  }
+  FILE* out = OpenAtomicFileStream(&file);
   if (!out) {
-    OutputFailed("cannot write " + Run.options.statePath + ": " + std::strerror(errno));
+    OutputFailed("cannot write " + path + ": " + std::strerror(errno));
+    AbandonAtomicFile(&file);
     return;
   }
   WriteStateJson(out, frames);
-  if (std::fclose(out) != 0) OutputFailed("cannot write " + Run.options.statePath + ": " + std::strerror(errno));
+  if (!CloseStreamAndCommit(&file, out, why, sizeof why)) OutputFailed("cannot write " + path + ": " + why);
 }
 
 void ObserveFrame(uint32_t frames, void*) {
@@ -94,6 +103,7 @@ void ObserveFrame(uint32_t frames, void*) {
   if (frames == 1 && SettingsReadProblem[0]) {
     Complain(std::string(SettingsReadProblem) + "; playing with the defaults, and the file is left as it is");
   }
+  if (frames == 1 && SettingsDamageNotice[0]) Complain(SettingsDamageNotice);
   if (Run.hashes) {
     std::fprintf(Run.hashes, "%u %016llx\n", frames,
                  static_cast<unsigned long long>(HashBackBuffer(GetBackBuffer())));
@@ -129,13 +139,6 @@ void HeadlessScript(uint32_t presents, void*) {
 
 // ---- Settings -----------------------------------------------------------------
 
-bool WriteWholeFile(const std::string& path, const uint8_t* bytes, size_t length) {
-  FILE* out = OpenFileStream(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes, 1, length, out) == length;
-  return std::fclose(out) == 0 && written;
-}
-
 // A replay starts from the recorded settings: in memory unless --settings
 // names a file, so that the player's own file is never touched.
 int PlaceReplaySettings() {
@@ -144,8 +147,9 @@ int PlaceReplaySettings() {
     KeepSettingsInMemory(Run.replay.start.settings);
     return 0;
   }
-  if (!WriteWholeFile(path, Run.replay.start.settings, SaveRecordBytes)) {
-    Complain("cannot write the replay's settings to " + path + ": " + std::strerror(errno));
+  char why[512];
+  if (!WriteFileAtomically(path.c_str(), Run.replay.start.settings, SaveRecordBytes, 0644, 0, why, sizeof why)) {
+    Complain("cannot write the replay's settings to " + path + ": " + why);
     return NotWritten;
   }
   std::snprintf(SettingsPath, sizeof SettingsPath, "%s", path.c_str());
@@ -156,6 +160,7 @@ int PlaceReplaySettings() {
 int Abandon(int status) {
   ResetJournal();
   if (Run.hashes) std::fclose(Run.hashes);
+  AbandonAtomicFile(&Run.hashesFile);
   Run = SessionRun{};
   return status;
 }
@@ -192,7 +197,14 @@ int BeginSession(const LaunchOptions& options) {
     return Abandon(NotWritten);
   }
   if (!options.hashesPath.empty()) {
-    Run.hashes = OpenFileStream(options.hashesPath.c_str(), "wb");
+    // Written as the frames come, into a new file that takes the name at
+    // the end.
+    char why[512];
+    if (!BeginAtomicFile(&Run.hashesFile, options.hashesPath.c_str(), 0644, 0, why, sizeof why)) {
+      Complain("cannot write " + options.hashesPath + ": " + why);
+      return Abandon(NotWritten);
+    }
+    Run.hashes = OpenAtomicFileStream(&Run.hashesFile);
     if (!Run.hashes) {
       Complain("cannot write " + options.hashesPath + ": " + std::strerror(errno));
       return Abandon(NotWritten);
@@ -215,7 +227,12 @@ int EndSession(int status) {
     Complain(Run.options.replayPath + ": " + JournalFailure());
     status = Refused;
   }
-  if (Run.hashes && std::fclose(Run.hashes) != 0) OutputFailed("cannot write " + Run.options.hashesPath);
+  if (Run.hashes) {
+    char why[512];
+    if (!CloseStreamAndCommit(&Run.hashesFile, Run.hashes, why, sizeof why)) {
+      OutputFailed("cannot write " + Run.options.hashesPath + ": " + why);
+    }
+  }
   Run.hashes = nullptr;
   if (!failed && status == 0) {
     if (!Run.options.statePath.empty() && !Run.stateWritten) {

@@ -3,8 +3,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "system/atomic_write.h"
 #include "system/little_endian.h"
+#include "system/safe_files.h"
 #include "system/system.h"
 
 SaveRecordLayout SaveRecord = {};
@@ -12,6 +15,7 @@ char SettingsPath[4096] = {};
 uint8_t SettingsInMemory = 0;
 char SettingsReadProblem[4400] = {};
 char SettingsWriteProblem[4400] = {};
+char SettingsDamageNotice[9000] = {};
 
 namespace {
 
@@ -19,19 +23,6 @@ uint8_t SettingsStartBytes[SaveRecordBytes] = {};
 uint8_t HaveStartBytes = 0;
 // The file could not be read at start-up: it is not written at exit.
 uint8_t FileLeftAlone = 0;
-
-// Creates every missing folder above path's last component.
-void CreateParentFolders(const char* path) {
-  char folder[sizeof SettingsPath];
-  std::snprintf(folder, sizeof folder, "%s", path);
-  for (char* p = folder + 1; *p; ++p) {
-    if (*p != '/' && *p != PathSeparator) continue;
-    const char separator = *p;
-    *p = 0;
-    CreateDirectory(folder);
-    *p = separator;
-  }
-}
 
 }  // namespace
 
@@ -44,6 +35,7 @@ void ResetSettings() {
   FileLeftAlone = 0;
   SettingsReadProblem[0] = 0;
   SettingsWriteProblem[0] = 0;
+  SettingsDamageNotice[0] = 0;
 }
 
 void ApplyDefaultSettings(SaveRecordLayout& record) {
@@ -144,6 +136,26 @@ bool ReadSettingsFile(uint8_t bytes[SaveRecordBytes], DWORD* read) {
   return readable;
 }
 
+// A damaged file may still hold a high score a person can recover: it is
+// kept beside the settings, the latest one in place of an earlier one.
+void KeepDamagedFile() {
+  char kept[sizeof SettingsPath + 16];
+  std::snprintf(kept, sizeof kept, "%s.damaged", SettingsPath);
+  std::string bytes;
+  char why[512];
+  if (ReadWholeFile(SettingsPath, 1u << 16, &bytes, why, sizeof why) != WholeFileRead || bytes.empty()) return;
+  if (WriteFileAtomically(kept, bytes.data(), bytes.size(), 0600, 0, why, sizeof why)) {
+    std::snprintf(SettingsDamageNotice, sizeof SettingsDamageNotice,
+                  "the settings in %s are damaged; playing with the defaults, and the damaged file is kept as %s",
+                  SettingsPath, kept);
+  } else {
+    std::snprintf(SettingsDamageNotice, sizeof SettingsDamageNotice,
+                  "the settings in %s are damaged; playing with the defaults (the damaged file could not be kept as "
+                  "%s: %s)",
+                  SettingsPath, kept, why);
+  }
+}
+
 bool WriteFailed(const char* reason) {
   std::snprintf(SettingsWriteProblem, sizeof SettingsWriteProblem, "the settings were not saved to %s: %s",
                 SettingsPath, reason);
@@ -155,6 +167,7 @@ bool WriteFailed(const char* reason) {
 void LoadSettings() {
   SettingsReadProblem[0] = 0;
   SettingsWriteProblem[0] = 0;
+  SettingsDamageNotice[0] = 0;
   FileLeftAlone = 0;
   // The bytes a short file does not supply keep what the record held.
   uint8_t bytes[SaveRecordBytes];
@@ -180,6 +193,7 @@ void LoadSettings() {
   const bool valid = read == SaveRecordBytes && static_cast<uint16_t>(SaveRecord.checksum) ==
                                                    static_cast<uint16_t>(SaveRecordChecksum(SaveRecord));
   if (!valid) ApplyDefaultSettings(SaveRecord);
+  if (!valid && read > 0 && !SettingsInMemory) KeepDamagedFile();
 }
 
 bool SaveSettings() {
@@ -195,25 +209,7 @@ bool SaveSettings() {
   uint8_t bytes[SaveRecordBytes];
   EncodeSaveRecord(SaveRecord, bytes);
 
-  char temporary[sizeof SettingsPath + 8];
-  CreateParentFolders(SettingsPath);
-  const HANDLE file = CreateTemporaryFile(SettingsPath, 0644, temporary, sizeof temporary);
-  if (file == INVALID_HANDLE_VALUE) return WriteFailed(std::strerror(errno));
-
-  DWORD written = 0;
-  bool complete = WriteFile(file, bytes, SaveRecordBytes, &written) && written == SaveRecordBytes;
-  int why = errno;
-  if (complete) {
-    complete = FlushFileBuffers(file);
-    why = errno;
-  }
-  const bool closed = CloseHandle(file);
-  if (complete && !closed) why = errno;
-  // Only a whole, flushed file replaces the old one.
-  if (complete && closed) {
-    if (MoveFileEx(temporary, SettingsPath, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return true;
-    why = errno;
-  }
-  DeleteFile(temporary);
-  return WriteFailed(std::strerror(why));
+  char why[sizeof SettingsWriteProblem - sizeof SettingsPath - 64];
+  if (WriteFileAtomically(SettingsPath, bytes, SaveRecordBytes, 0644, AtomicMakeFolders, why, sizeof why)) return true;
+  return WriteFailed(why);
 }

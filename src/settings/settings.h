@@ -98,4 +98,8 @@ bool SaveSettings();
 // nothing did).
 extern char SettingsReadProblem[4400];
 extern char SettingsWriteProblem[4400];
+// A file that was there but damaged (short, or its checksum wrong) gives
+// the defaults as well, and is first kept as "<file>.damaged"; this says so
+// ("" when the file was not damaged).
+extern char SettingsDamageNotice[9000];
 

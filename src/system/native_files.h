@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 
 // What a path is (a link is followed).
 enum NativeFileKind {
@@ -14,8 +15,11 @@ enum NativeFileKind {
   NativeRegular,
   NativeFolder,
   NativeOther,     // a pipe, a device, a socket
+  NativeLink,      // (NativeKindOfName only) a link, not followed
 };
 NativeFileKind NativeKindOf(const char* path);
+// The same for the name itself: a link is not followed.
+NativeFileKind NativeKindOfName(const char* path);
 
 // Opens an existing file, or with createAlways creates or empties one;
 // always in binary.
@@ -25,10 +29,15 @@ intptr_t NativeOpen(const char* path, bool read, bool write, bool createAlways);
 intptr_t NativeCreateNew(const char* path, uint32_t permissions);
 // One transfer of up to count bytes: what was moved, 0 at the end of the
 // file, -1 on failure.
+// Opens an existing file for writing at its end.
+intptr_t NativeOpenForAppend(const char* path);
 int64_t NativeRead(intptr_t file, void* buffer, uint32_t count);
 int64_t NativeWrite(intptr_t file, const void* buffer, uint32_t count);
 bool NativeFlush(intptr_t file);
 bool NativeClose(intptr_t file);
+// The open file as a stdio stream for writing in binary, which owns it
+// from then on.
+FILE* NativeStreamOver(intptr_t file);
 // Renames from to to, replacing what is there when replace is set; with
 // writeThrough the new name is on the disk before it returns.
 bool NativeRename(const char* from, const char* to, bool replace, bool writeThrough);

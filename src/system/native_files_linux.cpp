@@ -21,6 +21,14 @@ NativeFileKind NativeKindOf(const char* path) {
   return S_ISREG(info.st_mode) ? NativeRegular : NativeOther;
 }
 
+NativeFileKind NativeKindOfName(const char* path) {
+  struct stat info;
+  if (::lstat(path, &info) != 0) return NativeNothing;
+  if (S_ISLNK(info.st_mode)) return NativeLink;
+  if (S_ISDIR(info.st_mode)) return NativeFolder;
+  return S_ISREG(info.st_mode) ? NativeRegular : NativeOther;
+}
+
 intptr_t NativeOpen(const char* path, bool read, bool write, bool createAlways) {
   int flags = O_CLOEXEC | (read && write ? O_RDWR : write ? O_WRONLY : O_RDONLY);
   if (createAlways) flags |= O_CREAT | O_TRUNC;
@@ -29,6 +37,10 @@ intptr_t NativeOpen(const char* path, bool read, bool write, bool createAlways) 
 
 intptr_t NativeCreateNew(const char* path, uint32_t permissions) {
   return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, static_cast<mode_t>(permissions));
+}
+
+intptr_t NativeOpenForAppend(const char* path) {
+  return ::open(path, O_WRONLY | O_APPEND | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
 }
 
 int64_t NativeRead(intptr_t file, void* buffer, uint32_t count) {
@@ -53,6 +65,10 @@ bool NativeFlush(intptr_t file) {
 
 bool NativeClose(intptr_t file) {
   return ::close(static_cast<int>(file)) == 0;
+}
+
+FILE* NativeStreamOver(intptr_t file) {
+  return ::fdopen(static_cast<int>(file), "wb");
 }
 
 bool NativeRename(const char* from, const char* to, bool replace, bool writeThrough) {

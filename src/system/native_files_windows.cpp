@@ -3,6 +3,9 @@
 #include <windows.h>
 #include <shlobj.h>
 
+#include <fcntl.h>
+#include <io.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -138,6 +141,15 @@ NativeFileKind NativeKindOf(const char* path) {
   return type == FILE_TYPE_DISK ? NativeRegular : NativeOther;
 }
 
+NativeFileKind NativeKindOfName(const char* path) {
+  std::wstring name;
+  if (!Wide(path, &name)) return NativeNothing;
+  const DWORD attributes = GetFileAttributesW(name.c_str());
+  if (attributes == INVALID_FILE_ATTRIBUTES) return Failed(NativeNothing);
+  if (attributes & FILE_ATTRIBUTE_REPARSE_POINT) return NativeLink;
+  return NativeKindOf(path);
+}
+
 intptr_t NativeOpen(const char* path, bool read, bool write, bool createAlways) {
   std::wstring name;
   if (!Wide(path, &name)) return -1;
@@ -154,6 +166,14 @@ intptr_t NativeCreateNew(const char* path, uint32_t permissions) {
   // may open the file while it is being written.
   HANDLE file = CreateFileW(name.c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                             nullptr);
+  return file == INVALID_HANDLE_VALUE ? Failed(-1) : FromHandle(file);
+}
+
+intptr_t NativeOpenForAppend(const char* path) {
+  std::wstring name;
+  if (!Wide(path, &name)) return -1;
+  HANDLE file = CreateFileW(name.c_str(), FILE_APPEND_DATA, ShareAll, nullptr, OPEN_EXISTING,
+                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
   return file == INVALID_HANDLE_VALUE ? Failed(-1) : FromHandle(file);
 }
 
@@ -179,6 +199,11 @@ bool NativeFlush(intptr_t file) {
 
 bool NativeClose(intptr_t file) {
   return CloseHandle(AsHandle(file)) ? true : Failed(false);
+}
+
+FILE* NativeStreamOver(intptr_t file) {
+  const int descriptor = _open_osfhandle(file, _O_BINARY);
+  return descriptor < 0 ? nullptr : _fdopen(descriptor, "wb");
 }
 
 bool NativeRename(const char* from, const char* to, bool replace, bool writeThrough) {

@@ -181,7 +181,9 @@ HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWO
 // user as well; see there.
 HWND FindWindow(const char* className, const char* title);
 // Showing a hidden window activates it (WM_ACTIVATE). On a window of another
-// process, SW_SHOW asks that process to show and raise its window.
+// process, SW_SHOW asks that process to show and raise its window, and
+// gives 1 only when it answered within a few seconds (a stopped or hung
+// copy does not); it never waits longer.
 BOOL ShowWindow(HWND window, int command);
 BOOL IsWindowVisible(HWND window);
 BOOL UpdateWindow(HWND window);

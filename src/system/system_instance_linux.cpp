@@ -7,6 +7,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <pwd.h>
+#include <poll.h>
 #include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -28,6 +29,10 @@ namespace {
 constexpr char LockName[] = "instance.lock";
 constexpr char SocketName[] = "instance.sock";
 constexpr char ShowRequest[] = "show";
+constexpr char ShowAnswer[] = "shown";
+// How long a later start waits for the running copy to answer: it answers
+// at its next drain of events, many times a second while it runs.
+constexpr long AnswerWaitMs = 5000;
 
 struct InstanceRegistry {
   uint8_t enabled;
@@ -199,22 +204,54 @@ InstanceLookupResult LookUpInstance(const char* className) {
   }
 }
 
+long MillisecondsSince(const timespec& start) {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return (now.tv_sec - start.tv_sec) * 1000 + (now.tv_nsec - start.tv_nsec) / 1000000;
+}
+
+// The request goes from a socket of an address of its own (the system
+// gives it one), so that the running copy can answer it; nothing here ever
+// waits without a limit (a stopped or hung copy answers nothing, and its
+// full queue refuses more requests).
 bool SendShowRequest() {
   if (!Registry.enabled || Registry.owned) return false;
-  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+  const int fd = ::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
   if (fd < 0) return false;
+  sockaddr_un own = {};
+  own.sun_family = AF_UNIX;
+  if (::bind(fd, reinterpret_cast<const sockaddr*>(&own), sizeof(sa_family_t)) != 0) {
+    ::close(fd);
+    return false;
+  }
   const sockaddr_un address = SocketAddress();
+  timespec start;
+  clock_gettime(CLOCK_MONOTONIC, &start);
   bool sent = false;
   // The running copy opens its socket right after taking the lock; a start
   // that comes in between waits a moment for it.
-  for (int attempt = 0; attempt < 50 && !sent; ++attempt) {
+  while (!sent && MillisecondsSince(start) < AnswerWaitMs) {
     sent = ::sendto(fd, ShowRequest, sizeof ShowRequest - 1, 0, reinterpret_cast<const sockaddr*>(&address),
                     sizeof address) == static_cast<ssize_t>(sizeof ShowRequest - 1);
-    if (!sent && errno != ECONNREFUSED && errno != ENOENT && errno != EAGAIN) break;
+    if (!sent && errno != ECONNREFUSED && errno != ENOENT && errno != EAGAIN && errno != EINTR) break;
     if (!sent) Pause(20);
   }
+  bool answered = false;
+  while (sent && !answered) {
+    const long left = AnswerWaitMs - MillisecondsSince(start);
+    if (left <= 0) break;
+    pollfd waiting = {fd, POLLIN, 0};
+    if (::poll(&waiting, 1, static_cast<int>(left)) <= 0) continue;
+    char message[16];
+    sockaddr_un from = {};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n = ::recvfrom(fd, message, sizeof message, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
+    // Only the running copy's own socket, in the private folder, counts.
+    answered = n == static_cast<ssize_t>(sizeof ShowAnswer - 1) && std::memcmp(message, ShowAnswer, n) == 0 &&
+               std::strncmp(from.sun_path, address.sun_path, sizeof from.sun_path) == 0;
+  }
   ::close(fd);
-  return sent;
+  return answered;
 }
 
 int TakeShowRequests() {
@@ -222,10 +259,19 @@ int TakeShowRequests() {
   int requests = 0;
   char message[16];
   for (;;) {
-    const ssize_t n = ::recv(Registry.socketFd, message, sizeof message, 0);
+    sockaddr_un from = {};
+    socklen_t fromLength = sizeof from;
+    const ssize_t n =
+        ::recvfrom(Registry.socketFd, message, sizeof message, 0, reinterpret_cast<sockaddr*>(&from), &fromLength);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) break;
-    if (n == static_cast<ssize_t>(sizeof ShowRequest - 1) && std::memcmp(message, ShowRequest, n) == 0) ++requests;
+    if (n != static_cast<ssize_t>(sizeof ShowRequest - 1) || std::memcmp(message, ShowRequest, n) != 0) continue;
+    ++requests;
+    // The later start waits for this answer; it is never waited on here.
+    if (fromLength > sizeof(sa_family_t)) {
+      ::sendto(Registry.socketFd, ShowAnswer, sizeof ShowAnswer - 1, MSG_DONTWAIT,
+               reinterpret_cast<const sockaddr*>(&from), fromLength);
+    }
   }
   return requests;
 }

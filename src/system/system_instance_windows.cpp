@@ -16,6 +16,8 @@ namespace {
 
 constexpr wchar_t ListenerClass[] = L"tavoni-instance";
 constexpr wchar_t ShowMessageName[] = L"tavoni-show-window";
+// How long a later start waits for the running copy to answer.
+constexpr UINT AnswerWaitMs = 5000;
 
 struct InstanceRegistry {
   bool enabled;
@@ -134,7 +136,12 @@ bool SendShowRequest() {
       // The running copy may bring its window to the front: this start was
       // the user's last input.
       if (process) AllowSetForegroundWindow(process);
-      return PostMessageW(running, Registry.showMessage, 0, 0) != 0;
+      // Answered at the running copy's next drain of events; a stopped or
+      // hung copy answers nothing, and the wait ends.
+      DWORD_PTR answer = 0;
+      return SendMessageTimeoutW(running, Registry.showMessage, 0, 0, SMTO_ABORTIFHUNG | SMTO_BLOCK, AnswerWaitMs,
+                                 &answer) != 0 &&
+             answer == 1;
     }
     Sleep(20);
   }

@@ -36,6 +36,7 @@
 #include "platform/menu_icon.h"
 #include "settings/settings.h"
 #include "steering.h"
+#include "system/atomic_write.h"
 #include "system/system.h"
 
 namespace {
@@ -199,10 +200,8 @@ std::vector<uint8_t> ReadWhole(const std::string& path) {
 }
 
 bool WriteWhole(const std::string& path, const std::vector<uint8_t>& bytes) {
-  FILE* out = std::fopen(path.c_str(), "wb");
-  if (!out) return false;
-  const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-  return std::fclose(out) == 0 && written;
+  char why[512];
+  return WriteFileAtomically(path.c_str(), bytes.data(), bytes.size(), 0644, 0, why, sizeof why);
 }
 
 struct ToolOptions {

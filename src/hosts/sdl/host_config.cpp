@@ -3,11 +3,13 @@
 #include <SDL.h>
 
 #include <cerrno>
-
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "system/atomic_write.h"
+#include "system/clamp.h"
+#include "system/safe_files.h"
 #include "system/system.h"
 
 namespace {
@@ -22,16 +24,52 @@ std::string Trim(const std::string& text) {
   return text.substr(first, last - first + 1);
 }
 
-std::vector<std::string> Lines(const std::string& text) {
-  std::vector<std::string> lines;
+// One line of the file as it stands: its text (a CR before the LF
+// included) and its end ("\n", or "" for a last line without one).
+struct Line {
+  std::string body;
+  std::string end;
+};
+
+std::vector<Line> Lines(const std::string& text) {
+  std::vector<Line> lines;
   size_t start = 0;
   while (start < text.size()) {
     size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    lines.push_back(text.substr(start, end - start));
+    const bool ended = end != std::string::npos;
+    if (!ended) end = text.size();
+    lines.push_back(Line{text.substr(start, end - start), ended ? "\n" : ""});
     start = end + 1;
   }
   return lines;
+}
+
+// A part of a line as a message shows it: control bytes, backslashes and
+// quotes escaped, at most ShownLength bytes of it (cut between characters).
+constexpr size_t ShownLength = 200;
+
+std::string Shown(const std::string& text) {
+  size_t length = text.size();
+  if (length > ShownLength) {
+    length = ShownLength;
+    while (length > 0 && (static_cast<unsigned char>(text[length]) & 0xC0) == 0x80) --length;
+  }
+  std::string out;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c == 0x7F) {
+      char escaped[8];
+      std::snprintf(escaped, sizeof escaped, "\\x%02X", c);
+      out += escaped;
+    } else if (c == '\\' || c == '"') {
+      out += '\\';
+      out += static_cast<char>(c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  if (length < text.size()) out += "...";
+  return out;
 }
 
 // The key of a "key = value" line, or "" for a comment, a blank line or a
@@ -77,7 +115,7 @@ bool ParseKeys(const std::string& text, SDL_Keycode keys[MostKeysPerButton], uin
     const std::string name = Trim(text.substr(start, comma - start));
     const SDL_Keycode key = name.empty() ? SDLK_UNKNOWN : SDL_GetKeyFromName(name.c_str());
     if (key == SDLK_UNKNOWN) {
-      *why = name.empty() ? "a key name is missing" : "no key is called '" + name + "'";
+      *why = name.empty() ? "a key name is missing" : "no key is called '" + Shown(name) + "'";
       return false;
     }
     if (*count == MostKeysPerButton) {
@@ -132,7 +170,7 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     config->bindings.count[button] = count;
     return true;
   }
-  *why = key.empty() ? "a line needs a name before its =" : "nothing is called '" + key + "'";
+  *why = key.empty() ? "a line needs a name before its =" : "nothing is called '" + Shown(key) + "'";
   return false;
 }
 
@@ -162,6 +200,32 @@ const char NewFileHead[] =
     "#\n"
     "# The window: scale (1 to 16) or width and height, x and y, fullscreen.\n";
 
+// What one line is to the game: nothing (a comment, a blank line), a
+// setting that applies (its key), or a broken line (the reason).
+struct LineMeaning {
+  bool broken;
+  std::string key;  // of a setting that applies
+  std::string why;  // of a broken line
+};
+
+LineMeaning Meaning(const std::string& body, HostConfig* config) {
+  const std::string trimmed = Trim(body);
+  if (trimmed.find('\0') != std::string::npos) return LineMeaning{true, "", "the line holds a NUL byte"};
+  if (trimmed.empty() || trimmed[0] == '#') return LineMeaning{false, "", ""};
+  if (trimmed.find('=') == std::string::npos) return LineMeaning{true, "", "not a \"name = value\" line"};
+  std::string value;
+  const std::string key = KeyOf(body, &value);
+  std::string why;
+  if (!ApplySetting(key, value, config, &why)) return LineMeaning{true, "", why};
+  return LineMeaning{false, key, ""};
+}
+
+std::string WithoutCarriageReturn(const std::string& body) {
+  return !body.empty() && body.back() == '\r' ? body.substr(0, body.size() - 1) : body;
+}
+
+constexpr size_t LargestConfigFile = 1u << 20;
+
 }  // namespace
 
 HostConfig DefaultHostConfig() {
@@ -180,117 +244,113 @@ std::string DefaultHostConfigPath() {
 
 int ParseHostConfig(const std::string& text, const char* name, HostConfig* config, FILE* report) {
   int ignored = 0;
-  const std::vector<std::string> lines = Lines(text);
+  const std::vector<Line> lines = Lines(text);
   for (size_t i = 0; i < lines.size(); ++i) {
-    const std::string trimmed = Trim(lines[i]);
-    if (trimmed.empty() || trimmed[0] == '#') continue;
-    std::string value;
-    const std::string key = KeyOf(lines[i], &value);
-    std::string why;
-    if (trimmed.find('=') == std::string::npos) {
-      why = "not a \"name = value\" line";
-    } else if (ApplySetting(key, value, config, &why)) {
-      continue;
-    }
+    const LineMeaning meaning = Meaning(lines[i].body, config);
+    if (!meaning.broken) continue;
     ++ignored;
-    if (report) std::fprintf(report, "tavoni: %s:%zu: %s; the line is ignored\n", name, i + 1, why.c_str());
+    if (report) {
+      std::fprintf(report, "tavoni: %s:%zu: %s; the line is ignored: \"%s\"\n", name, i + 1, meaning.why.c_str(),
+                   Shown(WithoutCarriageReturn(lines[i].body)).c_str());
+    }
   }
   return ignored;
 }
 
-namespace {
-
-// The whole file, through the system's file calls (UTF-8 names on every
-// system); false with errno set when it cannot be read.
-bool ReadText(const std::string& path, std::string* text) {
-  const HANDLE file = CreateFile(path.c_str(), GENERIC_READ, OPEN_EXISTING);
-  if (file == INVALID_HANDLE_VALUE) return false;
-  char buffer[4096];
-  DWORD n = 0;
-  bool ok = true;
-  // A configuration is a few lines; a huge file is not one.
-  while ((ok = ReadFile(file, buffer, sizeof buffer, &n)) && n > 0 && text->size() < (1u << 20)) {
-    text->append(buffer, n);
-    if (n < sizeof buffer) break;
-  }
-  const int why = errno;
-  CloseHandle(file);
-  errno = why;
-  return ok;
-}
-
-}  // namespace
-
 bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
+  char why[512];
+  std::string target;
+  if (!ResolveWritablePath(path.c_str(), &target, why, sizeof why)) {
+    config->leaveFileAlone = 1;
+    if (report) std::fprintf(report, "tavoni: %s: %s; it is not written back\n", path.c_str(), why);
+  }
   std::string text;
-  if (!ReadText(path, &text)) {
-    if (errno == ENOENT) return true;
-    if (report) std::fprintf(report, "tavoni: cannot read %s: %s\n", path.c_str(), std::strerror(errno));
-    return false;
+  switch (ReadWholeFile(path.c_str(), LargestConfigFile, &text, why, sizeof why)) {
+    case WholeFileMissing:
+      return true;
+    case WholeFileRefused:
+    case WholeFileTooLarge:
+      config->leaveFileAlone = 1;
+      if (report) {
+        std::fprintf(report, "tavoni: cannot read %s: %s; using the defaults, and the file is left as it is\n",
+                     path.c_str(), why);
+      }
+      return false;
+    case WholeFileRead:
+      break;
   }
   ParseHostConfig(text, path.c_str(), config, report);
   return true;
 }
 
 std::string UpdatedHostConfigText(const std::string& text, const HostConfigWindow& window) {
-  std::vector<std::string> lines = Lines(text);
-  if (Trim(text).empty()) lines = Lines(NewFileHead);
-  // A window of a whole multiple of the picture is kept as its scale.
-  const bool whole = window.width % 240 == 0 && window.height % 320 == 0 && window.width / 240 == window.height / 320;
+  std::vector<Line> lines = Lines(Trim(text).empty() ? std::string(NewFileHead) : text);
+  // The key of each line that applies; the last line of a key is the one
+  // that counts, and the one the new value goes in.
+  HostConfig scratch = DefaultHostConfig();
+  std::vector<std::string> keys(lines.size());
+  for (size_t i = 0; i < lines.size(); ++i) keys[i] = Meaning(lines[i].body, &scratch).key;
+  auto lastLineOf = [&](const char* key) -> long {
+    for (size_t i = lines.size(); i-- > 0;) {
+      if (keys[i] == key) return static_cast<long>(i);
+    }
+    return -1;
+  };
+  const bool crlf = !lines.empty() && !lines[0].body.empty() && lines[0].body.back() == '\r';
+  const int32_t width = Clamp(window.width, 240, 32768);
+  const int32_t height = Clamp(window.height, 320, 32768);
+  // A whole multiple of the picture that the next start can read back is
+  // kept as its scale, unless the file holds a size already.
+  const int32_t scale = width / 240;
+  const bool asScale = width % 240 == 0 && height % 320 == 0 && scale == height / 320 && scale <= 16 &&
+                       lastLineOf("width") < 0 && lastLineOf("height") < 0;
   struct Setting {
     const char* key;
-    std::string value;  // "" : the line goes
+    std::string value;  // "": not written
   };
   const Setting settings[] = {
-      {"scale", whole ? Value(window.width / 240) : ""},
-      {"width", whole ? "" : Value(window.width)},
-      {"height", whole ? "" : Value(window.height)},
-      {"x", Value(window.x)},
-      {"y", Value(window.y)},
+      {"scale", asScale ? Value(scale) : ""},
+      {"width", asScale ? "" : Value(width)},
+      {"height", asScale ? "" : Value(height)},
+      {"x", Value(Clamp(window.x, -32768, 32768))},
+      {"y", Value(Clamp(window.y, -32768, 32768))},
       {"fullscreen", window.fullscreen ? "yes" : "no"},
-      {"volume", Value(static_cast<int32_t>(window.volume))},
+      {"volume", Value(static_cast<int32_t>(window.volume > 100 ? 100 : window.volume))},
   };
   for (const Setting& setting : settings) {
-    bool placed = false;
-    for (size_t i = lines.size(); i-- > 0;) {
-      if (KeyOf(lines[i], nullptr) != setting.key) continue;
-      if (setting.value.empty() || placed) {
-        lines.erase(lines.begin() + static_cast<long>(i));
-      } else {
-        lines[i] = std::string(setting.key) + " = " + setting.value;
-        placed = true;
-      }
+    if (setting.value.empty()) continue;
+    const std::string body = std::string(setting.key) + " = " + setting.value;
+    const long at = lastLineOf(setting.key);
+    if (at >= 0) {
+      lines[at].body = body + (crlf || (!lines[at].body.empty() && lines[at].body.back() == '\r') ? "\r" : "");
+      continue;
     }
-    if (!placed && !setting.value.empty()) lines.push_back(std::string(setting.key) + " = " + setting.value);
+    if (!lines.empty() && lines.back().end.empty()) lines.back().end = "\n";
+    lines.push_back(Line{crlf ? body + "\r" : body, "\n"});
+    keys.push_back(setting.key);
   }
   std::string out;
-  for (const std::string& line : lines) out += line + "\n";
+  for (const Line& line : lines) out += line.body + line.end;
   return out;
 }
 
 bool WriteHostConfig(const std::string& path, const HostConfigWindow& window, std::string* error) {
-  std::string text;
-  ReadText(path, &text);
-  const std::string updated = UpdatedHostConfigText(text, window);
-  // Every missing folder above the file.
-  for (size_t slash = path.find_first_of("/\\", 1); slash != std::string::npos;
-       slash = path.find_first_of("/\\", slash + 1)) {
-    CreateDirectory(path.substr(0, slash).c_str());
-  }
-  char temporary[4096 + 8];
-  const HANDLE file = CreateTemporaryFile(path.c_str(), 0600, temporary, sizeof temporary);
-  if (file == INVALID_HANDLE_VALUE) {
-    *error = "cannot write " + path + ": " + std::strerror(errno);
+  char why[512];
+  std::string target;
+  if (!ResolveWritablePath(path.c_str(), &target, why, sizeof why)) {
+    *error = path + " is not written back: " + why;
     return false;
   }
-  DWORD written = 0;
-  const DWORD size = static_cast<DWORD>(updated.size());
-  const bool complete = WriteFile(file, updated.data(), size, &written) && written == size && FlushFileBuffers(file);
-  const int why = errno;
-  const bool closed = CloseHandle(file);
-  if (!complete || !closed || !MoveFileEx(temporary, path.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-    *error = "cannot write " + path + ": " + std::strerror(complete && closed ? errno : why);
-    DeleteFile(temporary);
+  // The file as it is now: the player may have changed it while the game ran.
+  std::string text;
+  const WholeFileResult read = ReadWholeFile(target.c_str(), LargestConfigFile, &text, why, sizeof why);
+  if (read == WholeFileRefused || read == WholeFileTooLarge) {
+    *error = "cannot write back " + path + ": " + why;
+    return false;
+  }
+  const std::string updated = UpdatedHostConfigText(text, window);
+  if (!WriteFileAtomically(target.c_str(), updated.data(), updated.size(), 0600, AtomicMakeFolders, why, sizeof why)) {
+    *error = "cannot write " + target + ": " + why;
     return false;
   }
   return true;

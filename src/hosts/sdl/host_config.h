@@ -21,6 +21,10 @@ struct HostConfig {
   uint8_t pauseOnFocusLoss;
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
+  // The file could not be used at the start (not a regular file, not
+  // readable, too large, or a link the game does not write through): it is
+  // left as it is at the end.
+  uint8_t leaveFileAlone;
 };
 
 HostConfig DefaultHostConfig();
@@ -29,13 +33,18 @@ HostConfig DefaultHostConfig();
 // "" when neither can be found.
 std::string DefaultHostConfigPath();
 
-// Applies the lines of text over config. Every line that cannot be used is
-// reported on report as "tavoni: NAME:LINE: why" and left out; the others
-// apply. Returns how many lines were left out.
+// Applies the lines of text over config. Every line that cannot be used (a
+// NUL byte in it breaks it too) is reported on report as "tavoni: NAME:LINE:
+// why; the line is ignored: "the line"" (its control bytes escaped, cut at
+// 200 characters) and left out; the others apply. Returns how many lines
+// were left out.
 int ParseHostConfig(const std::string& text, const char* name, HostConfig* config, FILE* report);
 
-// Reads the file over config; a missing file changes nothing. Returns false
-// (said on report) when it exists and cannot be read.
+// Reads the file over config; a missing file changes nothing. A file that
+// is not a regular file, cannot be read or holds more than 1 MiB is never
+// opened or refused whole: said on report, the defaults stand, it is marked
+// to be left alone, and false is returned. A link that is not to a regular
+// file of the player's is marked to be left alone too (said on report).
 bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report);
 
 // What the host writes back at the end: the window and the volume.
@@ -48,11 +57,16 @@ struct HostConfigWindow {
   uint32_t volume;
 };
 
-// The file's text with the window's lines set to window, every other line
-// (comments, keys, lines it cannot read) kept as it stands. An empty text
-// gives a new file that explains itself.
+// The file's text with the window's lines set to window: the last line
+// that sets each of them gets the new value in place (with its CR LF end in
+// a CR LF file), a missing one is added at the end, and every other line is
+// kept byte for byte. The size goes in as width and height, or as a scale
+// of 1 to 16 when it is a whole multiple and the file holds no size. An
+// empty text gives a new file that explains itself.
 std::string UpdatedHostConfigText(const std::string& text, const HostConfigWindow& window);
 
-// Writes UpdatedHostConfigText of the file into place: to a temporary file
-// beside it, flushed, then renamed over it. The folder is made when missing.
+// Writes UpdatedHostConfigText of the file into place through the atomic
+// write (its mode kept). A link is written where it points when that is a
+// regular file of the player's, else not at all. The folder is made when
+// missing. False, with why in error, when it was not written.
 bool WriteHostConfig(const std::string& path, const HostConfigWindow& window, std::string* error);

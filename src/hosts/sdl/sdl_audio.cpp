@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -10,6 +11,8 @@
 #include <vector>
 
 #include "system/audio_driver.h"
+#include "system/report.h"
+#include "system/safe_files.h"
 
 namespace {
 
@@ -52,6 +55,9 @@ struct TraceEvent {
 };
 
 constexpr size_t TraceCapacity = 1 << 20;
+// The first line of every trace file: a file that does not start with it
+// is no trace, and is never added to.
+constexpr char TraceFirstLine[] = "# tavoni audio trace: S start, H hand-over, U update";
 std::vector<TraceEvent> Trace;
 std::atomic<size_t> TraceLength{0};
 
@@ -70,8 +76,20 @@ void Note(char kind, uint64_t from, uint32_t count, uint32_t missing) {
 void WriteTrace() {
   const char* path = std::getenv("TAVONI_AUDIO_TRACE");
   if (Trace.empty() || !path) return;
-  FILE* out = std::fopen(path, "w");
-  if (!out) return;
+  // Never written over a file that is not a trace (the settings file, say),
+  // nor through a link planted at its name.
+  char why[256];
+  const HANDLE file = OpenLogForAppend(path, TraceFirstLine, why, sizeof why);
+  if (file == INVALID_HANDLE_VALUE) {
+    ReportFailure("the audio trace was not written to %s: %s", path, why);
+    return;
+  }
+  FILE* out = fdopen(static_cast<int>(file), "a");
+  if (!out) {
+    ReportFailure("the audio trace was not written to %s: %s", path, std::strerror(errno));
+    CloseHandle(file);
+    return;
+  }
   const size_t length = TraceLength.load() < Trace.size() ? TraceLength.load() : Trace.size();
   for (size_t i = 0; i < length; ++i) {
     const TraceEvent& e = Trace[i];
@@ -84,7 +102,10 @@ void WriteTrace() {
       std::fprintf(out, "H %.6f %llu %u %u\n", e.time, static_cast<unsigned long long>(e.from), e.count, e.missing);
     }
   }
-  std::fclose(out);
+  const bool written = std::ferror(out) == 0;
+  if (std::fclose(out) != 0 || !written) {
+    ReportFailure("the audio trace was not written whole to %s: %s", path, std::strerror(errno));
+  }
 }
 
 // ---- The device ---------------------------------------------------------------

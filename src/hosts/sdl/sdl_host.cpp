@@ -156,7 +156,7 @@ void ToggleFullscreen() {
 }
 
 void SdlCloseDisplay() {
-  RememberWindow(Sdl.window, Sdl.options.configPath);
+  RememberWindow(Sdl.window, Sdl.options.config, Sdl.options.configPath);
   CloseOverlay();
   CloseSdlGamepads();
   ResetSdlInput();

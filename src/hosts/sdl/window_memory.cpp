@@ -9,7 +9,9 @@ namespace {
 
 struct WindowMemory {
   uint8_t known;
+  uint8_t fullscreen;   // as the window was last seen
   WindowRect windowed;  // the last place and size out of fullscreen
+  char problem[4400];   // why the last write-back failed ("": it did not)
 };
 
 WindowMemory Memory = {};
@@ -55,8 +57,11 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
   const WindowRect usable =
       config.havePosition ? UsableAround(config.x + 120, config.y + 160) : UsableAround(0, 0);
   if (scaleOption > 0) {
-    plan.rect.width = 240 * scaleOption;
-    plan.rect.height = 320 * scaleOption;
+    // A scale asked for is kept to the largest that fits the screen.
+    const int32_t fits = usable.width > 0 ? LargestWindowScale(usable.width, usable.height) : scaleOption;
+    const int32_t scale = scaleOption < fits ? scaleOption : fits;
+    plan.rect.width = 240 * scale;
+    plan.rect.height = 320 * scale;
   } else if (config.width > 0 && config.height > 0) {
     plan.rect.width = config.width;
     plan.rect.height = config.height;
@@ -74,17 +79,15 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
   } else {
     // Only the size is kept to the screen; the desktop centres it.
     const WindowRect sized = KeepOnScreen(WindowRect{usable.x, usable.y, plan.rect.width, plan.rect.height}, usable);
-    // A size asked for on the command line stands as it is.
-    if (scaleOption <= 0) {
-      plan.rect.width = sized.width;
-      plan.rect.height = sized.height;
-    }
+    plan.rect.width = sized.width;
+    plan.rect.height = sized.height;
     plan.rect.x = static_cast<int32_t>(SDL_WINDOWPOS_CENTERED);
     plan.rect.y = static_cast<int32_t>(SDL_WINDOWPOS_CENTERED);
   }
   // Until the window reports its own, the planned place stands (a window
   // that opens in fullscreen reports none).
   Memory.known = 1;
+  Memory.fullscreen = plan.fullscreen ? 1 : 0;
   Memory.windowed = plan.rect;
   if (!config.havePosition) {
     Memory.windowed.x = usable.x + (usable.width - plan.rect.width) / 2;
@@ -94,7 +97,9 @@ WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreen
 }
 
 void NoteWindowPlace(SDL_Window* window) {
-  if (!window || IsFullscreen(window)) return;
+  if (!window) return;
+  Memory.fullscreen = IsFullscreen(window) ? 1 : 0;
+  if (Memory.fullscreen) return;
   if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED)) return;
   WindowRect rect;
   SDL_GetWindowPosition(window, &rect.x, &rect.y);
@@ -103,13 +108,24 @@ void NoteWindowPlace(SDL_Window* window) {
   Memory.known = 1;
 }
 
-void RememberWindow(SDL_Window* window, const std::string& path) {
-  if (!window || path.empty()) return;
-  NoteWindowPlace(window);
-  if (!Memory.known) return;
+bool WriteWindowMemory(const HostConfig& config, const std::string& path) {
+  Memory.problem[0] = 0;
+  if (path.empty() || !Memory.known || config.leaveFileAlone) return true;
   const HostConfigWindow state = {Memory.windowed.width, Memory.windowed.height, Memory.windowed.x,
-                                  Memory.windowed.y, static_cast<uint8_t>(IsFullscreen(window) ? 1 : 0),
-                                  AudioVolume()};
+                                  Memory.windowed.y, Memory.fullscreen, AudioVolume()};
   std::string error;
-  if (!WriteHostConfig(path, state, &error)) std::fprintf(stderr, "tavoni: %s\n", error.c_str());
+  if (WriteHostConfig(path, state, &error)) return true;
+  std::snprintf(Memory.problem, sizeof Memory.problem, "%s", error.c_str());
+  std::fprintf(stderr, "tavoni: %s\n", Memory.problem);
+  return false;
+}
+
+void RememberWindow(SDL_Window* window, const HostConfig& config, const std::string& path) {
+  if (!window) return;
+  NoteWindowPlace(window);
+  WriteWindowMemory(config, path);
+}
+
+const char* WindowMemoryProblem() {
+  return Memory.problem;
 }

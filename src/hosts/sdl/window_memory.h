@@ -27,12 +27,20 @@ struct WindowPlan {
 };
 
 // Where and how large the window opens: the command line's scale first,
-// then the configuration's size or scale, else the largest scale that fits.
+// then the configuration's size or scale, else the largest scale that fits;
+// never larger than the screen it opens on (a scale asked for becomes the
+// largest whole one that fits).
 WindowPlan PlanWindow(const HostConfig& config, int scaleOption, bool fullscreenOption);
 
 // To be told of every move and resize: keeps the last windowed place and
-// size, which fullscreen does not change.
+// size, which fullscreen does not change, and whether it is fullscreen.
 void NoteWindowPlace(SDL_Window* window);
 
-// Writes the window's state and the volume into the configuration file.
-void RememberWindow(SDL_Window* window, const std::string& path);
+// Writes the window's state as last noted and the volume into the
+// configuration file (unless it is to be left alone), asking nothing of
+// the display: it serves when the display is gone too. False, said on
+// stderr and kept in WindowMemoryProblem, when it could not be written.
+bool WriteWindowMemory(const HostConfig& config, const std::string& path);
+// Notes the window's state and writes it, as the window closes.
+void RememberWindow(SDL_Window* window, const HostConfig& config, const std::string& path);
+const char* WindowMemoryProblem();

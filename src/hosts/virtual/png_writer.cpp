@@ -1,14 +1,21 @@
 #include "hosts/virtual/png_writer.h"
-#include "system/file_stream.h"
 
 #include <png.h>
 
 #include <cstdio>
 #include <vector>
 
+#include "system/atomic_write.h"
+
 bool WritePng(const char* path, const uint32_t* pixels, int32_t width, int32_t height) {
-  FILE* file = OpenFileStream(path, "wb");
-  if (!file) return false;
+  char why[512];
+  AtomicFile target;
+  if (!BeginAtomicFile(&target, path, 0644, 0, why, sizeof why)) return false;
+  FILE* file = OpenAtomicFileStream(&target);
+  if (!file) {
+    AbandonAtomicFile(&target);
+    return false;
+  }
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
   png_infop info = png ? png_create_info_struct(png) : nullptr;
   std::vector<png_byte> row(static_cast<size_t>(width) * 3);
@@ -31,5 +38,10 @@ bool WritePng(const char* path, const uint32_t* pixels, int32_t width, int32_t h
     png_write_end(png, nullptr);
   }
   png_destroy_write_struct(png ? &png : nullptr, info ? &info : nullptr);
-  return std::fclose(file) == 0 && ok;
+  if (!ok) {
+    std::fclose(file);
+    AbandonAtomicFile(&target);
+    return false;
+  }
+  return CloseStreamAndCommit(&target, file, why, sizeof why);
 }
