@@ -27,6 +27,9 @@ set_target_properties(PkgConfig::MIKMOD PROPERTIES
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(PNG REQUIRED)
 
+# The players' programs carry no symbols.
+add_link_options($<$<CONFIG:Release>:-s>)
+
 # printf and its kin as C99 has them (%zu, %llx), not as msvcrt.dll has.
 add_compile_definitions(__USE_MINGW_ANSI_STDIO=1)
 
