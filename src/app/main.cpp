@@ -53,6 +53,7 @@ void EndWithSession() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  UseStartingTerminal();
   std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<char*> pointers;
   for (std::string& argument : arguments) pointers.push_back(&argument[0]);

@@ -7,3 +7,8 @@
 #include <vector>
 
 std::vector<std::string> ProgramArguments(int argc, char** argv);
+
+// A windowed program started from a terminal writes its lines there (its
+// messages, --help): Windows gives such a program no standard streams of
+// its own. Streams it was given (redirected) are kept. Linux: nothing to do.
+void UseStartingTerminal();

@@ -3,3 +3,5 @@
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
   return std::vector<std::string>(argv, argv + argc);
 }
+
+void UseStartingTerminal() {}

@@ -3,6 +3,8 @@
 #include <windows.h>
 #include <shellapi.h>
 
+#include <cstdio>
+
 #include "system/windows_text.h"
 
 std::vector<std::string> ProgramArguments(int argc, char** argv) {
@@ -17,4 +19,12 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
   }
   LocalFree(wide);
   return arguments;
+}
+
+void UseStartingTerminal() {
+  const HANDLE error = GetStdHandle(STD_ERROR_HANDLE);
+  if (error && error != INVALID_HANDLE_VALUE) return;
+  if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+  std::freopen("CONOUT$", "w", stdout);
+  std::freopen("CONOUT$", "w", stderr);
 }
