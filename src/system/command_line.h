@@ -1,6 +1,6 @@
 // The program's command line as UTF-8, whatever the system's code page
 // (Linux: argv as it came; Windows: the wide command line, converted).
-// Plain types only (command_line_linux.cpp, command_line_windows.cpp).
+// Plain types only (command_line_posix.cpp, command_line_windows.cpp).
 #pragma once
 
 #include <string>

@@ -1,5 +1,5 @@
 // The running copy of the program, found across processes (Linux:
-// system_instance_linux.cpp, Windows: system_instance_windows.cpp). Plain
+// system_instance_posix.cpp, Windows: system_instance_windows.cpp). Plain
 // types only: the Windows side includes the real system's headers.
 #pragma once
 

@@ -1,6 +1,6 @@
 // The machine's own file calls beneath the stand-in's file calls, in plain
 // types so that the Windows side can include the real system's headers: one
-// implementation for Linux (native_files_linux.cpp) and one for Windows
+// implementation for Linux (native_files_posix.cpp) and one for Windows
 // (native_files_windows.cpp), chosen by the build. Paths are UTF-8; a call
 // that fails returns -1 or false and leaves the reason in errno.
 #pragma once

@@ -3,7 +3,7 @@
 // Ctrl+Break, and its window closed, the user logging off or the system
 // shutting down. While they are caught, a request ends nothing by itself: the
 // program sees it in TakeStopRequest and ends as "Quit" does. Plain types
-// only (stop_requests_linux.cpp, stop_requests_windows.cpp).
+// only (stop_requests_posix.cpp, stop_requests_windows.cpp).
 #pragma once
 
 // From now on requests are caught; ReleaseStopRequests puts back what was
