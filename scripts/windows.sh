@@ -17,7 +17,7 @@ build_only=0
 while [ $# -gt 0 ]; do
   case "$1" in
     --build-only) build_only=1; shift ;;
-    -h|--help) sed -n '2,11p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) sed -n '2,10p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     *) echo "windows: unknown option $1 (see scripts/windows.sh --help)" >&2; exit 2 ;;
   esac
 done
