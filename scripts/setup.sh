@@ -12,6 +12,7 @@ packages=(
   libsdl2-dev                        # window, input, audio queue
   libmikmod-dev                      # sound effect mixing
   libpng-dev                         # writing sheet and frame PNGs
+  zlib1g-dev                         # the CRC-32 of the libretro core's save states
   libgtest-dev libgmock-dev          # unit tests
   libbenchmark-dev                   # benchmarks
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
@@ -21,6 +22,7 @@ packages=(
   lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
+  ffmpeg                             # decoding RetroArch's recording of the core's sound (its test)
 )
 for group in "$@"; do
   case "$group" in

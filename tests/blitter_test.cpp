@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "gfx/blitter.h"
@@ -49,7 +50,10 @@ TEST_F(BlitterTest, ClipsAtEveryEdgeOfTheDestination) {
   struct Case {
     int32_t x, y;
     int32_t expectedPixels;
+    int32_t w = 16, h = 16;
   };
+  constexpr int32_t Most = INT32_MAX;
+  constexpr int32_t Least = INT32_MIN;
   const Case cases[] = {
       {-5, 100, 11 * 16},  // the right 11 columns at x 0..10
       {236, 100, 4 * 16},  // the left 4 columns at x 236..239
@@ -63,17 +67,27 @@ TEST_F(BlitterTest, ClipsAtEveryEdgeOfTheDestination) {
       {100, -16, 0},
       {-5, -3, 11 * 13},
       {236, 318, 4 * 2},
+      // Where x + w or y + h would not fit in 32 bits.
+      {Most - 8, 100, 0},
+      {100, Most - 8, 0},
+      {Least, 100, 0},
+      {100, Least, 0},
+      {Least + 8, Least + 8, 0},
+      {230, 100, 10 * 2, Most, 2},  // clipped to the 10 columns left of the edge
+      {100, 310, 2 * 10, 2, Most},
+      {-8, 100, 0, Least, 16},
   };
   for (const Case& c : cases) {
     Clear();
-    BlitRect(BackBuffer, c.x, c.y, 16, 16, source_.data(), 32, 0, 0);
+    BlitRect(BackBuffer, c.x, c.y, c.w, c.h, source_.data(), 32, 0, 0);
     int32_t drawn = 0;
     for (int32_t y = 0; y < 320; ++y) {
       for (int32_t x = 0; x < 240; ++x) {
-        const int32_t u = x - c.x;
-        const int32_t v = y - c.y;
-        const bool inside = u >= 0 && u < 16 && v >= 0 && v < 16;
-        const uint16_t expected = inside ? SourcePixel(source_, 32 + u, v) : Untouched;
+        const int64_t u = static_cast<int64_t>(x) - c.x;
+        const int64_t v = static_cast<int64_t>(y) - c.y;
+        const bool inside = u >= 0 && u < c.w && v >= 0 && v < c.h;
+        const uint16_t expected =
+            inside ? SourcePixel(source_, 32 + static_cast<int32_t>(u), static_cast<int32_t>(v)) : Untouched;
         ASSERT_EQ(BackBuffer[240 * y + x], expected) << "blit at " << c.x << "," << c.y << " pixel " << x << "," << y;
         drawn += inside;
       }

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "desktop_support.h"
-#include "hosts/sdl/host_keys.h"
+#include "platform/menu_layout.h"
 #include "process_support.h"
 #include "test_support.h"
 
@@ -106,8 +106,8 @@ TEST_F(DesktopComfortsTest, TheMenuWorkedByKeysChangesTheDelayAndTheSound) {
   const Picture onReset = Headless(folder_ + "/headless", DisplayColor,
                                    {{3, ScriptStep::PenDown, CornerX, CornerY},
                                     {4, ScriptStep::PenUp, 0, 0},
-                                    {6, ScriptStep::PenMove, MenuRowX, MenuStylusY(MenuFirstRow)},
-                                    {6, ScriptStep::PenDown, MenuRowX, MenuStylusY(MenuFirstRow)}},
+                                    {6, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuFirstRow)},
+                                    {6, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuFirstRow)}},
                                    8);
   const Placement at = StartAndFind({"--scale", "1"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);

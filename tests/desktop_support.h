@@ -61,8 +61,8 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
 // The menu icon's corner and the "Quit" row of the menu, in BackBuffer pixels.
 constexpr int32_t CornerX = 232;
 constexpr int32_t CornerY = 312;
-constexpr int32_t QuitX = 100;
-constexpr int32_t QuitY = 13 * 5 + 2 + 6;
+constexpr int32_t QuitX = MenuStylusX;
+constexpr int32_t QuitY = MenuStylusY(MenuQuitRow);
 
 // The score line's left end: the blue band and "SC-", the same in every
 // frame of a run.

@@ -26,11 +26,11 @@ std::vector<ScriptStep> RaiseTheDelayAndQuit() {
   return {
       {3, ScriptStep::PenDown, 230, 310},
       {4, ScriptStep::PenUp, 0, 0},
-      {5, ScriptStep::PenMove, 150, MenuRowY(4)},
-      {5, ScriptStep::PenDown, 150, MenuRowY(4)},
+      {5, ScriptStep::PenMove, MenuWaitRaiseStylusX, MenuStylusY(MenuWaitRow)},
+      {5, ScriptStep::PenDown, MenuWaitRaiseStylusX, MenuStylusY(MenuWaitRow)},
       {6, ScriptStep::PenUp, 0, 0},
-      {7, ScriptStep::PenMove, 100, MenuRowY(5)},
-      {7, ScriptStep::PenDown, 100, MenuRowY(5)},
+      {7, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuQuitRow)},
+      {7, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuQuitRow)},
       {8, ScriptStep::PenUp, 0, 0},
   };
 }

@@ -33,8 +33,8 @@ TEST_F(FaultSoundTest, WithoutASoundDeviceAWholeSessionPlaysSilently) {
   const uint32_t quit = At + 820;
   steps.push_back({quit, ScriptStep::PenDown, 230, 310});
   steps.push_back({quit + 1, ScriptStep::PenUp, 0, 0});
-  steps.push_back({quit + 2, ScriptStep::PenMove, 100, MenuRowY(5)});
-  steps.push_back({quit + 2, ScriptStep::PenDown, 100, MenuRowY(5)});
+  steps.push_back({quit + 2, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuQuitRow)});
+  steps.push_back({quit + 2, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuQuitRow)});
   steps.push_back({quit + 3, ScriptStep::PenUp, 0, 0});
 
   uint32_t presents = 0;

@@ -7,9 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <random>
 #include <set>
 #include <string>
+#include <vector>
 
+#include "app/random_input.h"
 #include "app/save_state.h"
 #include "game/bird.h"
 #include "game/creatures.h"
@@ -21,6 +24,11 @@
 #include "game/overlays.h"
 #include "game/random.h"
 #include "game/screens.h"
+#include "gfx/blitter.h"
+#include "platform/shell.h"
+#include "settings/settings.h"
+#include "sound/sound.h"
+#include "system/system.h"
 #include "test_support.h"
 
 namespace {
@@ -167,4 +175,67 @@ TEST(GameVariables, ASaveStateHoldsEveryVariableOfTheGame) {
     const bool asArrays = array != held.end() && array->rfind(name + ".", 0) == 0;
     EXPECT_TRUE(held.count(name) == 1 || asArrays) << name << " is not in a save state";
   }
+}
+
+// Byte for byte: every variable a state holds comes back from it exactly as
+// it was saved. The game is played to a busy field (a state holds only
+// what the game can reach), the state saved, every byte of every variable
+// changed, the state loaded: a variable the state leaves out, or holds in
+// another's place, keeps the changed bytes.
+TEST(GameVariables, ASaveStateBringsBackEveryByteOfEveryVariable) {
+  StartFreshDevice();
+  KeepSettingsInMemory(nullptr);
+  StartMainLoop();
+  // A restless random player, kept alive, fills the tables.
+  RandomInputState player;
+  StartRandomInput(player, 20270102u);
+  for (int frame = 0; frame < 1500; ++frame) {
+    StepRandomInput(player);
+    Frame();
+    if (GameState == Playing) Power = 3;
+  }
+  ASSERT_EQ(GameState, Playing);
+  struct Area {
+    std::string name;
+    void* address;
+    size_t bytes;
+  };
+  std::vector<Area> areas;
+  for (const auto& [name, variable] : ListedVariables()) areas.push_back({name, variable.address, variable.bytes});
+  // What a state holds besides the game's lists, field by field where a
+  // record has padding.
+  areas.push_back({"SoundAllowance", &SoundAllowance, sizeof SoundAllowance});
+  areas.push_back({"pen.downX", &PlatformState.pen.downX, sizeof PlatformState.pen.downX});
+  areas.push_back({"pen.downY", &PlatformState.pen.downY, sizeof PlatformState.pen.downY});
+  areas.push_back({"pen.moveX", &PlatformState.pen.moveX, sizeof PlatformState.pen.moveX});
+  areas.push_back({"pen.moveY", &PlatformState.pen.moveY, sizeof PlatformState.pen.moveY});
+  areas.push_back({"pen.isDown", &PlatformState.pen.isDown, sizeof PlatformState.pen.isDown});
+  areas.push_back({"the keys down", KeyDownStates(), 256});
+  areas.push_back({"the keys' press latches", KeyLatchStates(), 256});
+  areas.push_back({"FrontendLoop.owed", &FrontendLoop.owed, sizeof FrontendLoop.owed});
+  areas.push_back({"FrontendLoop.runs", &FrontendLoop.runs, sizeof FrontendLoop.runs});
+  areas.push_back({"FrontendLoop.audioCarry", &FrontendLoop.audioCarry, sizeof FrontendLoop.audioCarry});
+  areas.push_back({"FrontendLoop.journalFrames", &FrontendLoop.journalFrames, sizeof FrontendLoop.journalFrames});
+  areas.push_back({"FrontendLoop.playingReplay", &FrontendLoop.playingReplay, sizeof FrontendLoop.playingReplay});
+  areas.push_back({"the BackBuffer", BackBuffer, BackBufferPixels * sizeof BackBuffer[0]});
+
+  std::vector<std::vector<uint8_t>> saved;
+  for (const Area& area : areas) {
+    const uint8_t* bytes = static_cast<const uint8_t*>(area.address);
+    saved.emplace_back(bytes, bytes + area.bytes);
+  }
+
+  std::vector<uint8_t> state(SaveStateSize());
+  ASSERT_TRUE(WriteSaveState(state.data(), state.size()));
+  for (const Area& area : areas) {
+    uint8_t* bytes = static_cast<uint8_t*>(area.address);
+    for (size_t i = 0; i < area.bytes; ++i) bytes[i] = static_cast<uint8_t>(~bytes[i]);
+  }
+
+  ASSERT_TRUE(ReadSaveState(state.data(), state.size()));
+  for (size_t i = 0; i < areas.size(); ++i) {
+    EXPECT_EQ(std::memcmp(areas[i].address, saved[i].data(), areas[i].bytes), 0) << areas[i].name << " is not held byte for byte";
+  }
+  EndMainLoop();
+  StartFreshDevice();
 }

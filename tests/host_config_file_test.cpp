@@ -118,7 +118,7 @@ TEST_F(HostConfigFileTest, AConfigurationTheGameCannotUseIsSaidOnceGivesTheDefau
     EXPECT_EQ(said, "tavoni: cannot read " + path + ": " + c.why + "; using the defaults, and the file is left as it is\n")
         << c.what;
     EXPECT_EQ(config.leaveFileAlone, 1) << c.what;
-    EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_RIGHT) << c.what;
+    EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.what;
     // At the end: nothing written, nothing said again.
     PlanWindow(config, 1, false);
     testing::internal::CaptureStderr();

@@ -3,10 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
+#include "app/desktop_setup.h"
 #include "hosts/sdl/host_config.h"
 #include "hosts/sdl/window_memory.h"
+#include "test_support.h"
 
 namespace {
 
@@ -49,14 +54,14 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
   EXPECT_EQ(config.fullscreen, 1);
   EXPECT_EQ(config.pauseOnFocusLoss, 0);
   EXPECT_EQ(config.volume, 0u);
-  ASSERT_EQ(config.bindings.count[SdlButtonRight], 2);
-  EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_d);
-  EXPECT_EQ(config.bindings.keys[SdlButtonRight][1], SDLK_RIGHT);
-  ASSERT_EQ(config.bindings.count[SdlButtonA], 1);
-  EXPECT_EQ(config.bindings.keys[SdlButtonA][0], SDLK_SPACE);
+  ASSERT_EQ(config.bindings.count[InputButtonRight], 2);
+  EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_d);
+  EXPECT_EQ(config.bindings.keys[InputButtonRight][1], SDLK_RIGHT);
+  ASSERT_EQ(config.bindings.count[InputButtonA], 1);
+  EXPECT_EQ(config.bindings.keys[InputButtonA][0], SDLK_SPACE);
   // Buttons the file does not name keep their keys.
-  EXPECT_EQ(config.bindings.keys[SdlButtonLeft][0], SDLK_LEFT);
-  EXPECT_EQ(config.bindings.keys[SdlButtonB][0], SDLK_x);
+  EXPECT_EQ(config.bindings.keys[InputButtonLeft][0], SDLK_LEFT);
+  EXPECT_EQ(config.bindings.keys[InputButtonB][0], SDLK_x);
 }
 
 TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
@@ -67,6 +72,9 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
       {"scale = 0", "scale takes a whole number from 1 to 16"},
       {"scale = 2x", "scale takes a whole number from 1 to 16"},
       {"width = 100", "width takes a whole number of pixels from 240"},
+      {"width = 239", "width takes a whole number of pixels from 240"},
+      {"height = 319", "height takes a whole number of pixels from 320"},
+      {"pause-on-focus-loss = later", "pause-on-focus-loss takes yes or no"},
       {"volume = 101", "volume takes a whole number from 0 to 100"},
       {"fullscreen = maybe", "fullscreen takes yes or no"},
       {"right = NoSuchKey", "no key is called 'NoSuchKey'"},
@@ -86,8 +94,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
     EXPECT_EQ(config.scale, 2) << c.line;
     EXPECT_EQ(config.width, 0) << c.line;
     EXPECT_EQ(config.fullscreen, 0) << c.line;
-    EXPECT_EQ(config.bindings.count[SdlButtonRight], 1) << c.line;
-    EXPECT_EQ(config.bindings.keys[SdlButtonRight][0], SDLK_RIGHT) << c.line;
+    EXPECT_EQ(config.bindings.count[InputButtonRight], 1) << c.line;
+    EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.line;
   }
 }
 
@@ -132,6 +140,8 @@ TEST(HostConfig, TheWindowIsKeptOnTheScreen) {
       {{-300, -40, 480, 640}, {0, 0, 480, 640}},      // off the left and top
       {{10, 10, 2000, 1500}, {0, 0, 1024, 768}},      // larger than the screen
       {{5000, 5000, 240, 320}, {784, 448, 240, 320}}, // on a screen that is gone
+      {{100, 50, 200, 250}, {100, 50, 240, 320}},     // smaller than the picture
+      {{100, 50, 240, 319}, {100, 50, 240, 320}},
   };
   for (const auto& c : cases) {
     const WindowRect kept = KeepOnScreen(c.window, screen);
@@ -144,6 +154,82 @@ TEST(HostConfig, TheWindowIsKeptOnTheScreen) {
   const WindowRect kept = KeepOnScreen(WindowRect{0, 0, 480, 640}, WindowRect{1024, 100, 800, 700});
   EXPECT_EQ(kept.x, 1024);
   EXPECT_EQ(kept.y, 100);
+}
+
+TEST(HostConfig, WindowsLineEndsReadAsTheLinesWithout) {
+  const std::string lines[] = {
+      "# a comment",         "scale = 3",           "width = 600",      "height = 700",
+      "x = -20",             "y = 40",              "fullscreen = yes", "pause-on-focus-loss = no",
+      "volume = 30",         "right = D, Right",    "",                 "a = space",
+  };
+  std::string unix, windows;
+  for (const std::string& line : lines) {
+    unix += line + "\n";
+    windows += line + "\r\n";
+  }
+  HostConfig plain = DefaultHostConfig();
+  HostConfig crlf = DefaultHostConfig();
+  EXPECT_EQ(Report(unix, &plain), "");
+  EXPECT_EQ(Report(windows, &crlf), "");
+  // The lines took: the last value of a line and the last key of a list
+  // are the ones a left-over \r would spoil.
+  EXPECT_EQ(crlf.volume, 30u);
+  EXPECT_EQ(crlf.pauseOnFocusLoss, 0);
+  ASSERT_EQ(crlf.bindings.count[InputButtonRight], 2);
+  EXPECT_EQ(crlf.bindings.keys[InputButtonRight][1], SDLK_RIGHT);
+  // The two files set the same, field by field.
+  EXPECT_EQ(plain.scale, crlf.scale);
+  EXPECT_EQ(plain.width, crlf.width);
+  EXPECT_EQ(plain.height, crlf.height);
+  EXPECT_EQ(plain.x, crlf.x);
+  EXPECT_EQ(plain.y, crlf.y);
+  EXPECT_EQ(plain.havePosition, crlf.havePosition);
+  EXPECT_EQ(plain.fullscreen, crlf.fullscreen);
+  EXPECT_EQ(plain.pauseOnFocusLoss, crlf.pauseOnFocusLoss);
+  EXPECT_EQ(plain.volume, crlf.volume);
+  EXPECT_EQ(std::memcmp(plain.bindings.keys, crlf.bindings.keys, sizeof plain.bindings.keys), 0);
+  EXPECT_EQ(std::memcmp(plain.bindings.count, crlf.bindings.count, sizeof plain.bindings.count), 0);
+}
+
+// Every word the switches take, for both switches: "no" as well as "off".
+TEST(HostConfig, TheSwitchesTakeEveryWordForYesAndNo) {
+  const struct {
+    const char* word;
+    uint8_t on;
+  } words[] = {{"yes", 1}, {"YES", 1}, {"true", 1}, {"on", 1},   {"1", 1},
+               {"no", 0},  {"No", 0},  {"false", 0}, {"off", 0}, {"0", 0}};
+  for (const auto& w : words) {
+    for (const char* key : {"fullscreen", "pause-on-focus-loss"}) {
+      HostConfig config = DefaultHostConfig();
+      config.fullscreen = w.on ? 0 : 1;
+      config.pauseOnFocusLoss = w.on ? 0 : 1;
+      EXPECT_EQ(Report(std::string(key) + " = " + w.word + "\n", &config), "") << key << " = " << w.word;
+      const uint8_t set = std::strcmp(key, "fullscreen") == 0 ? config.fullscreen : config.pauseOnFocusLoss;
+      EXPECT_EQ(set, w.on) << key << " = " << w.word;
+    }
+  }
+}
+
+// The file's pause switch reaches the host's keys as the window is set up.
+TEST(HostConfig, TheFilesPauseSwitchIsTheOneTheHostsKeysGet) {
+  const std::string folder = MakeTempFolder();
+  ASSERT_FALSE(folder.empty());
+  const struct {
+    const char* text;
+    bool pauses;
+  } cases[] = {{"", true}, {"pause-on-focus-loss = yes\n", true}, {"pause-on-focus-loss = no\n", false}};
+  for (const auto& c : cases) {
+    const std::string path = folder + "/tavoni.conf";
+    WriteBytes(path, std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+    LaunchOptions options;
+    options.configPath = path;
+    options.settingsPath = folder + "/tavoni.sav";
+    const SdlHostOptions host = DesktopHostOptions(options);
+    EXPECT_EQ(host.input.pauseOnFocusLoss, c.pauses) << c.text;
+    EXPECT_TRUE(host.input.live) << c.text;
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
 }
 
 TEST(HostConfig, TheWriteBackKeepsEveryLineItDoesNotSetByteForByte) {

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "hosts/sdl/controls_card.h"
-#include "hosts/sdl/host_keys.h"
 #include "hosts/sdl/sdl_input.h"
-#include "system/audio_driver.h"
+#include "hosts/sdl/sdl_key_bindings.h"
+#include "hosts/sdl/sdl_key_codes.h"
+#include "input/host_input.h"
 #include "platform/shell.h"
 #include "system/system.h"
 #include "test_support.h"
@@ -24,15 +24,18 @@ class SdlInputTest : public DeviceTest {
  protected:
   void SetUp() override {
     DeviceTest::SetUp();
-    ResetSdlInput();
+    StartInput(InputSetup{nullptr, false, true, false}, InputRequests{nullptr, nullptr}, nullptr);
     SetSdlKeyBindings(DefaultSdlKeyBindings());
-    SetSdlButtonCodeQuery(nullptr);
-    SetSdlInputFilter(nullptr);
   }
   void TearDown() override {
     SetSdlKeyBindings(DefaultSdlKeyBindings());
-    SetSdlInputFilter(nullptr);
+    ResetInput();
     DeviceTest::TearDown();
+  }
+  // A pump as the window's: what arrived is delivered by the drain after it.
+  static void Pump() {
+    EndInputPump();
+    BeginInputPump();
   }
 
   void Send(const SDL_Event& event) { HandleSdlInputEvent(event, Window); }
@@ -218,7 +221,7 @@ TEST_F(SdlInputTest, AKeyCodeStaysDownWhileAnythingHoldsIt) {
   // Losing the focus lets go of everything.
   Key(SDL_SCANCODE_RIGHT, SDLK_RIGHT, true);
   Button(3, SDL_CONTROLLER_BUTTON_A, true);
-  ReleaseSdlInput();
+  ReleaseAllInput();
   EXPECT_FALSE(Down(VK_RIGHT));
   EXPECT_FALSE(Down(VK_APP1));
 }
@@ -268,39 +271,11 @@ TEST_F(SdlInputTest, GamepadsArePadAndButtons) {
   EXPECT_FALSE(Down(VK_DOWN));
 }
 
-TEST_F(SdlInputTest, EscapeAndStartTapTheMenuIcon) {
-  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
-  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  EXPECT_EQ(IsPenDown(), 1);
-  EXPECT_TRUE(Down(VK_ESCAPE));
-  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, false);
-  EXPECT_EQ(Pen(), Messages{});  // the pen stays down for this frame
-  BeginSdlInputPump();
-  EXPECT_EQ(Pen(), Messages{"up 232 312"});
-  EXPECT_EQ(IsPenDown(), 0);
-
-  // A touch in the pump that lifted the last one waits for the next pump,
-  // or the game would never see the lift between them.
-  Button(2, SDL_CONTROLLER_BUTTON_START, true);
-  Button(2, SDL_CONTROLLER_BUTTON_START, false);
-  EXPECT_EQ(Pen(), Messages{});
-  BeginSdlInputPump();
-  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  BeginSdlInputPump();
-  EXPECT_EQ(Pen(), Messages{"up 232 312"});
-
-  // Not while the mouse holds the pen down.
-  Mouse(SDL_MOUSEBUTTONDOWN, 100, 100);
-  Pen();
-  Key(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, true);
-  EXPECT_EQ(Pen(), Messages{});
-}
-
 TEST_F(SdlInputTest, TheMouseIsTheStylusInBackBufferPixels) {
   // Pressed on the picture: the pen moves there, then touches.
   Mouse(SDL_MOUSEBUTTONDOWN, 60 + 464, 30 + 624);
   EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  BeginSdlInputPump();
+  Pump();
   // Dragged out of the picture: held at its edge.
   Mouse(SDL_MOUSEMOTION, 590, 5);
   Mouse(SDL_MOUSEBUTTONUP, 595, 2);
@@ -313,12 +288,12 @@ TEST_F(SdlInputTest, TheMouseIsTheStylusInBackBufferPixels) {
   EXPECT_EQ(Pen(), Messages{});
 
   // A click within one pump is lifted only in the next, so the game sees it.
-  BeginSdlInputPump();
+  Pump();
   Mouse(SDL_MOUSEBUTTONDOWN, 61, 31);
   Mouse(SDL_MOUSEBUTTONUP, 61, 31);
   EXPECT_EQ(Pen(), (Messages{"move 0 0", "down 0 0", "move 0 0"}));
   EXPECT_EQ(IsPenDown(), 1);
-  BeginSdlInputPump();
+  Pump();
   EXPECT_EQ(Pen(), Messages{"up 0 0"});
 }
 
@@ -329,7 +304,7 @@ TEST_F(SdlInputTest, OneFingerIsTheStylus) {
   // The mouse echo of a touch is not a second stylus.
   Mouse(SDL_MOUSEBUTTONDOWN, 300, 350, SDL_TOUCH_MOUSEID);
   EXPECT_EQ(Pen(), (Messages{"move 120 160", "down 120 160"}));
-  BeginSdlInputPump();
+  Pump();
   Finger(SDL_FINGERMOTION, 8, 0.2f, 0.2f);
   Finger(SDL_FINGERMOTION, 7, 0.0f, 1.0f);
   Finger(SDL_FINGERUP, 8, 0.2f, 0.2f);
@@ -338,161 +313,11 @@ TEST_F(SdlInputTest, OneFingerIsTheStylus) {
   EXPECT_EQ(IsPenDown(), 0);
 }
 
-// ---- The host's own keys ---------------------------------------------------
-
-namespace {
-
-SdlGameView ShownView = SdlViewTitle;
-SdlGameView TheView() { return ShownView; }
-
-class SdlHostKeysTest : public SdlInputTest {
- protected:
-  void Start(SdlGameView view, bool live = true) {
-    ShownView = view;
-    StartSdlHostKeys(SdlHostKeysSetup{TheView, live, true, false});
-  }
-  void TearDown() override {
-    StartSdlHostKeys(SdlHostKeysSetup{nullptr, false, true, false});
-    SetAudioVolume(100);
-    SdlInputTest::TearDown();
-  }
-  void Press(SDL_Scancode scancode, SDL_Keycode key) {
-    Key(scancode, key, true);
-    Key(scancode, key, false);
-  }
-  // The pen messages of the next n pumps, one list each.
-  std::vector<Messages> Pumps(int n) {
-    std::vector<Messages> found;
-    for (int i = 0; i < n; ++i) {
-      BeginSdlInputPump();
-      found.push_back(Pen());
-    }
-    return found;
-  }
-};
-
-}  // namespace
-
-TEST_F(SdlHostKeysTest, InTheMenuTheKeysHoldTheStylusOnTheRowsAndLiftItToAct) {
-  Start(SdlViewMenu);
-  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
-  EXPECT_EQ(Pen(), (Messages{"move 100 34", "down 100 34"}));  // "Reset", held
-  EXPECT_FALSE(Down(VK_DOWN)) << "the menu's keys are not the game's";
-  Pumps(1);
-  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
-  Press(SDL_SCANCODE_DOWN, SDLK_DOWN);
-  Press(SDL_SCANCODE_RIGHT, SDLK_RIGHT);  // the raising half of the Wait row
-  EXPECT_EQ(Pen(), (Messages{"move 100 47", "move 90 60", "move 142 60"}));
-  Press(SDL_SCANCODE_RETURN, SDLK_RETURN);
-  EXPECT_EQ(Pen(), Messages{"up 142 60"});
-  // Return again taps the same place: down now, up at the next pump.
-  Pumps(1);
-  Press(SDL_SCANCODE_SPACE, SDLK_SPACE);
-  EXPECT_EQ(Pen(), (Messages{"move 142 60", "down 142 60"}));
-  EXPECT_EQ(Pumps(1), std::vector<Messages>{{"up 142 60"}});
-  // Up from the first row wraps to "Quit"; Escape takes the held stylus off
-  // beside the rows before it touches the menu icon.
-  Start(SdlViewMenu);
-  Pumps(1);
-  Press(SDL_SCANCODE_UP, SDLK_UP);
-  EXPECT_EQ(Pen(), (Messages{"move 100 73", "down 100 73"}));
-  Pumps(1);
-  Press(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-  EXPECT_EQ(Pen(), (Messages{"move 0 73", "up 0 73"}));
-  EXPECT_EQ(Pumps(2), (std::vector<Messages>{{"move 232 312", "down 232 312"}, {"up 232 312"}}));
-
-  // The pad's D-pad and A do the same; its buttons stay out of the game.
-  Start(SdlViewMenu);
-  Pumps(1);
-  Button(4, SDL_CONTROLLER_BUTTON_DPAD_DOWN, true);
-  Button(4, SDL_CONTROLLER_BUTTON_DPAD_DOWN, false);
-  EXPECT_FALSE(Down(VK_DOWN));
-  EXPECT_EQ(Pen(), (Messages{"move 100 34", "down 100 34"}));
-  Pumps(1);
-  Button(4, SDL_CONTROLLER_BUTTON_A, true);
-  EXPECT_FALSE(Down(VK_APP1));
-  Button(4, SDL_CONTROLLER_BUTTON_A, false);
-  EXPECT_EQ(Pen(), Messages{"up 100 34"});
-}
-
-TEST_F(SdlHostKeysTest, OutsideTheMenuTheKeysAreTheGamesAndPOpensIt) {
-  Start(SdlViewRun);
-  Key(SDL_SCANCODE_DOWN, SDLK_DOWN, true);
-  EXPECT_TRUE(Down(VK_DOWN));
-  EXPECT_EQ(Pen(), Messages{});
-  Key(SDL_SCANCODE_DOWN, SDLK_DOWN, false);
-  Press(SDL_SCANCODE_P, SDLK_p);
-  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  Pumps(2);
-  // The focus going: the menu, during a run only, and never in a replay.
-  SdlWindowLeft();
-  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  Pumps(2);
-  for (SdlGameView view : {SdlViewTitle, SdlViewGameOver, SdlViewMenu}) {
-    Start(view);
-    SdlWindowLeft();
-    EXPECT_EQ(Pen(), Messages{}) << view;
-  }
-  Start(SdlViewRun, false);
-  SdlWindowLeft();
-  Press(SDL_SCANCODE_P, SDLK_p);
-  Press(SDL_SCANCODE_M, SDLK_m);
-  EXPECT_EQ(Pen(), Messages{});
-}
-
-TEST_F(SdlHostKeysTest, MSwitchesTheSoundThroughTheMenuAndTheVolumeKeysStepByTen) {
-  // Outside the menu: open it by its icon, slide onto the sound switch and
-  // lift, close it by its icon; one step a pump, so the game sees each.
-  Start(SdlViewRun);
-  Press(SDL_SCANCODE_M, SDLK_m);
-  EXPECT_EQ(Pen(), (Messages{"move 232 312", "down 232 312"}));
-  EXPECT_EQ(Pumps(5), (std::vector<Messages>{{"move 100 47"},
-                                             {"up 100 47"},
-                                             {"move 232 312", "down 232 312"},
-                                             {"up 232 312"},
-                                             {}}));
-  // In the menu: a tap on the switch.
-  Start(SdlViewMenu);
-  Press(SDL_SCANCODE_M, SDLK_m);
-  EXPECT_EQ(Pen(), (Messages{"move 100 47", "down 100 47"}));
-  EXPECT_EQ(Pumps(1), std::vector<Messages>{{"up 100 47"}});
-
-  SetAudioVolume(100);
-  Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
-  Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
-  EXPECT_EQ(AudioVolume(), 80u);
-  for (int i = 0; i < 12; ++i) Press(SDL_SCANCODE_MINUS, SDLK_MINUS);
-  EXPECT_EQ(AudioVolume(), 0u);
-  Press(SDL_SCANCODE_EQUALS, SDLK_EQUALS);
-  EXPECT_EQ(AudioVolume(), 10u);
-}
-
-TEST_F(SdlHostKeysTest, TheCardGoesWithAnyKeyOrClickAndTheKeyDoesNothingElse) {
-  ShownView = SdlViewTitle;
-  StartSdlHostKeys(SdlHostKeysSetup{TheView, true, true, true});
-  ASSERT_TRUE(IsControlsCardShown());
-  Key(SDL_SCANCODE_Z, SDLK_z, true);
-  EXPECT_FALSE(IsControlsCardShown());
-  EXPECT_FALSE(Down(VK_APP1)) << "the key that took the card away started a run";
-  Key(SDL_SCANCODE_Z, SDLK_z, false);
-  // F1 on the title brings it back; a click takes it away and touches nothing.
-  Press(SDL_SCANCODE_F1, SDLK_F1);
-  EXPECT_TRUE(IsControlsCardShown());
-  Mouse(SDL_MOUSEBUTTONDOWN, 300, 350);
-  Mouse(SDL_MOUSEBUTTONUP, 300, 350);
-  EXPECT_FALSE(IsControlsCardShown());
-  EXPECT_EQ(Pen(), Messages{});
-  // Not during a run.
-  ShownView = SdlViewRun;
-  Press(SDL_SCANCODE_F1, SDLK_F1);
-  EXPECT_FALSE(IsControlsCardShown());
-}
-
-TEST_F(SdlHostKeysTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
+TEST_F(SdlInputTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   SdlKeyBindings bindings = DefaultSdlKeyBindings();
-  bindings.keys[SdlButtonRight][0] = SDLK_d;
-  bindings.keys[SdlButtonA][1] = SDLK_SPACE;
-  bindings.count[SdlButtonA] = 2;
+  bindings.keys[InputButtonRight][0] = SDLK_d;
+  bindings.keys[InputButtonA][1] = SDLK_SPACE;
+  bindings.count[InputButtonA] = 2;
   SetSdlKeyBindings(bindings);
   Key(SDL_SCANCODE_D, SDLK_d, true);
   EXPECT_TRUE(Down('D'));
@@ -503,7 +328,7 @@ TEST_F(SdlHostKeysTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   EXPECT_TRUE(Down(VK_APP1));
   Key(SDL_SCANCODE_SPACE, SDLK_SPACE, false);
   // The record's own codes, whatever they are.
-  SetSdlButtonCodeQuery([](int button) -> uint32_t { return button == SdlButtonRight ? 0x51u : 0u; });
+  SetInputButtonCodeQuery([](int button) -> uint32_t { return button == InputButtonRight ? 0x51u : 0u; });
   Key(SDL_SCANCODE_D, SDLK_d, true);
   EXPECT_TRUE(Down(0x51));
   Key(SDL_SCANCODE_D, SDLK_d, false);

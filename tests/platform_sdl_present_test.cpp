@@ -152,3 +152,23 @@ TEST_F(SdlPresentTest, ThePlayersOwnRenderDriverComesBeforeTheCommandLine) {
   ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
   EXPECT_STREQ(CurrentSdlRendererName(), "software");
 }
+
+// The names by which the automatic choice knows an OpenGL drawn in
+// software, as Mesa reports them, and real GPUs' names it must leave alone.
+TEST(SdlRendererChoice, MesasSoftwareOpenGlIsKnownByItsName) {
+  const struct {
+    const char* name;
+    bool software;
+  } cases[] = {
+      {"llvmpipe (LLVM 15.0.6, 256 bits)", true},
+      {"LLVMPIPE", true},
+      {"softpipe", true},
+      {"Mesa swrast", true},
+      {"opengl", false},
+      {"Mesa Intel(R) UHD Graphics 620 (KBL GT2)", false},
+      {"AMD Radeon RX 580 Series (radeonsi, polaris10, LLVM 15.0.6, DRM 3.49, 6.1.0)", false},
+      {"", false},
+      {nullptr, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NamesSoftwareOpenGl(c.name), c.software) << (c.name ? c.name : "(none)");
+}

@@ -139,12 +139,66 @@ TEST(ReplayFormat, ADamagedForeignOrNewerFileIsRefusedWithItsReason) {
       {"a position too long", Crafted({0x90, 0x80, 0x80, 0x80, 0x80, 0x80, 0x01, 0x00}, 1), "too long"},
       {"a position too large", Crafted({0x90, 0xFF, 0xFF, 0xFF, 0xFF, 0x7F, 0x00}, 1), "too large"},
       {"a position cut off", Crafted({0x90, 0x80}, 1), "past the end"},
+      // The trailer's first byte (the frame count's low byte, 1 here) ends
+      // a varint: the frames must not borrow it.
+      {"the last position cut short", Crafted({0x90, 0x00, 0x80}, 1), "a position runs past the end"},
+      {"the last move cut short", Crafted({0xA0, 0x02, 0x80}, 1), "a position runs past the end"},
+      {"a key count past the end", Crafted({0x84}, 1), "a key count runs past the end"},
+      {"key bits one byte short", Crafted({0x8C, 8, 0x00}, 1), "the key bits run past the end"},
+      {"a position's fifth byte over 32 bits", Crafted({0x90, 0x80, 0x80, 0x80, 0x80, 0x10, 0x00}, 1), "too large"},
+      {"a pen beyond 16 bits", Crafted({0x90, 0x80, 0x80, 0x08, 0x00}, 1), "outside -32768..65535"},
   };
   for (const Case& c : cases) {
     ReplayData replay;
     char error[256] = "";
     EXPECT_FALSE(ParseReplay(c.bytes, &replay, error, sizeof error)) << c.what;
     EXPECT_NE(std::strstr(error, c.reason), nullptr) << c.what << ": " << error;
+  }
+}
+
+// The records' bounds, from the other side: what fills a frame's bytes to
+// their very end, or reaches a bound exactly, is read whole.
+TEST(ReplayFormat, RecordsThatReachTheirBoundsExactlyAreRead) {
+  std::vector<uint8_t> everyQuery = {0x8C, ReplayMostKeyQueries};
+  for (int i = 0; i < (ReplayMostKeyQueries + 3) / 4 - 1; ++i) everyQuery.push_back(0x55);
+  everyQuery.push_back(0x15);  // the last byte holds three queries
+  const struct {
+    const char* what;
+    std::vector<uint8_t> records;
+    int keyQueries;
+    uint8_t firstKey;
+    int32_t downX;
+    int32_t downY;
+  } cases[] = {
+      {"a key count as the frames' last byte", {0x84, 3}, 3, 0, 0, 0},
+      {"key bits to the frames' last byte", {0x8C, 4, 0x82}, 4, 2, 0, 0},
+      {"the most key queries", everyQuery, ReplayMostKeyQueries, 1, 0, 0},
+      {"a position in five bytes", {0x90, 0x80, 0x80, 0x80, 0x80, 0x00, 0x02}, 0, 0, 0, 1},
+      {"a position of 32 bits", {0x90, 0xFE, 0xFF, 0xFF, 0xFF, 0x0F, 0x00}, 0, 0, 2147483647, 0},
+      {"the pen's bounds", {0x90, 0xFE, 0xFF, 0x07, 0xFF, 0xFF, 0x03}, 0, 0, 65535, -32768},
+  };
+  for (const auto& c : cases) {
+    ReplayData replay;
+    char error[256] = "";
+    const bool read = ParseReplay(Crafted(c.records, 1), &replay, error, sizeof error);
+    if (c.downX > ReplayHighestPenCoordinate) {
+      // Read whole as a number, refused only as a pen position.
+      EXPECT_FALSE(read) << c.what;
+      EXPECT_NE(std::strstr(error, "outside"), nullptr) << c.what << ": " << error;
+      continue;
+    }
+    ASSERT_TRUE(read) << c.what << ": " << error;
+    ReplayReader reader(replay);
+    ReplayFrame frame;
+    ASSERT_TRUE(reader.Next(&frame)) << c.what;
+    EXPECT_EQ(frame.keyQueries, c.keyQueries) << c.what;
+    if (c.keyQueries > 0) {
+      EXPECT_EQ(frame.keys[0], c.firstKey) << c.what;
+      EXPECT_EQ(frame.keys[c.keyQueries - 1], c.firstKey) << c.what;
+    }
+    EXPECT_EQ(frame.pen.downX, c.downX) << c.what;
+    EXPECT_EQ(frame.pen.downY, c.downY) << c.what;
+    EXPECT_FALSE(reader.Next(&frame)) << c.what;
   }
 }
 

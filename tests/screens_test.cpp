@@ -277,7 +277,7 @@ TEST_F(ScreensTest, EachEntryTurnsPinkAloneUnderTheHeldStylus) {
 
   OpenMenuFromRun();
   for (size_t held = 0; held < 4; ++held) {
-    Touch(100, MenuRowY(entries[held].row));
+    Touch(100, MenuStylusY(entries[held].row));
     Frame();
     for (size_t i = 0; i < 4; ++i) {
       std::vector<uint16_t> want = plain[i];
@@ -288,7 +288,7 @@ TEST_F(ScreensTest, EachEntryTurnsPinkAloneUnderTheHeldStylus) {
                                                                 << entries[i].text;
     }
     // Slid off to the right of the band before lifting, so nothing acts.
-    VirtualPenMove(200, MenuRowY(entries[held].row));
+    VirtualPenMove(200, MenuStylusY(entries[held].row));
     Drain();
     Frame();
     Lift();

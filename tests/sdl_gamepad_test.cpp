@@ -9,7 +9,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "app/desktop_setup.h"
+#include "app/game_input.h"
 #include "game/bird.h"
 #include "game/main_loop.h"
 #include "hosts/sdl/sdl_host.h"
@@ -31,7 +31,7 @@ class SdlGamepadTest : public DeviceTest {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     SdlHostOptions options = {};
-    options.keys = SdlHostKeysSetup{DesktopGameView, true, true, false};
+    options.input = InputSetup{GameInputView, true, true, false};
     char error[256];
     ASSERT_TRUE(StartSdlHost(options, error, sizeof error)) << error;
     started_ = true;

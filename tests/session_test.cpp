@@ -17,8 +17,8 @@ std::vector<ScriptStep> QuitThroughTheMenu(uint32_t at) {
   return {
       {at, ScriptStep::PenDown, 230, 310},
       {at + 1, ScriptStep::PenUp, 0, 0},
-      {at + 2, ScriptStep::PenMove, 100, MenuRowY(5)},
-      {at + 2, ScriptStep::PenDown, 100, MenuRowY(5)},
+      {at + 2, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuQuitRow)},
+      {at + 2, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuQuitRow)},
       {at + 3, ScriptStep::PenUp, 0, 0},
   };
 }
@@ -75,11 +75,11 @@ TEST_F(SessionTest, QuitKeepsTheChangedDelayAndHighScore) {
       {1, ScriptStep::PenDown, 230, 310},
       {2, ScriptStep::PenUp, 0, 0},
       // "++" half of the Wait row: 20 -> 21.
-      {3, ScriptStep::PenMove, 150, MenuRowY(4)},
-      {3, ScriptStep::PenDown, 150, MenuRowY(4)},
+      {3, ScriptStep::PenMove, MenuWaitRaiseStylusX, MenuStylusY(MenuWaitRow)},
+      {3, ScriptStep::PenDown, MenuWaitRaiseStylusX, MenuStylusY(MenuWaitRow)},
       {4, ScriptStep::PenUp, 0, 0},
-      {5, ScriptStep::PenMove, 100, MenuRowY(5)},
-      {5, ScriptStep::PenDown, 100, MenuRowY(5)},
+      {5, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuQuitRow)},
+      {5, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuQuitRow)},
       {6, ScriptStep::PenUp, 0, 0},
   };
   EXPECT_EQ(RunSession(folder_, steps, 100), 0);

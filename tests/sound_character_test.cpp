@@ -5,7 +5,9 @@
 // themselves, on samples whose answers are known.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -35,8 +37,8 @@ const Character Characters[SoundCount] = {
     {SoundGatherWhoosh, Rank::Rare, Direction::Rises, 0, 0},
     {SoundSweeperSwish, Rank::Rare, Direction::Rises, 0, 0},             // sweeper: a swish sweeping up
     {SoundWarpRing, Rank::Rare, Direction::Either, 3000, 3400},          // warp: a ring near 3.2 kHz
-    {SoundQuakeBwop, Rank::Patter, Direction::Either, 760, 920},         // quake: a bwop near 860 Hz
-    {SoundMutekiSparkle, Rank::Rare, Direction::Rises, 0, 0},            // "Muteki": a rising sparkle
+    {SoundQuakeBwop, Rank::Rare, Direction::Falls, 250, 500},            // quake: a thud falling from 600 to 220 Hz
+    {SoundMutekiSparkle, Rank::Rare, Direction::Rises, 1000, 2200},      // "Muteki": a bell arpeggio C6 to C7
     {SoundSkullCrunch, Rank::Rare, Direction::Rises, 0, 0},              // skull smashed: a rising crunch
     {SoundFlyerCallWhoosh, Rank::Rare, Direction::Either, 0, 0},         // flyer call: a whoosh passing by
     {SoundClick, Rank::Patter, Direction::Either, 0, 0},                 // flyer: a click
@@ -46,7 +48,7 @@ const Character Characters[SoundCount] = {
     {SoundHurtZap, Rank::Rare, Direction::Falls, 0, 0},                  // hurt: a falling zap
     {SoundDeathCrunch, Rank::BigMoment, Direction::Falls, 0, 0},         // the death: a crunch over a falling tone
     {SoundRamKnock, Rank::Patter, Direction::Falls, 0, 0},               // ram: a falling knock
-    {SoundGreatFanfare, Rank::BigMoment, Direction::Rises, 2900, 3300},  // "Great": an arpeggio up to a held G7
+    {SoundGreatFanfare, Rank::BigMoment, Direction::Rises, 1450, 1700},  // "Great": an arpeggio up to a held G6
     {SoundGoodSting, Rank::BigMoment, Direction::Rises, 1500, 2200},     // "Good": G6 up to C7
 };
 
@@ -75,7 +77,9 @@ TEST(SoundCharacterTest, EveryEffectUsesTheWholeRangeWithoutOffsetOrRumble) {
   for (int id = 0; id < SoundCount; ++id) {
     SCOPED_TRACE("sound " + std::to_string(id));
     const SoundMeasure& m = all[id];
-    EXPECT_GE(m.peak, 0.85) << "loud enough through the mixer's half-level voices";
+    // The bone, which a run plays by the hundred and often several at once,
+    // peaks lower so that they add up without clipping (below).
+    EXPECT_GE(m.peak, id == SoundBonePluck ? 0.4 : 0.85) << "loud enough through the mixer's half-level voices";
     EXPECT_LE(m.peak, 1.0);
     EXPECT_LE(std::fabs(m.dcOffset), 1.0) << "offset in 8-bit steps";
     EXPECT_LT(m.lowShare, 0.5) << "half its energy below 400 Hz, lost on a small speaker";
@@ -121,11 +125,11 @@ TEST(SoundCharacterTest, GoodThingsRiseAndHarmFalls) {
 }
 
 // "Good" and "Great" start in the frame of the link or the ram that made
-// them: they sound in another register, more than a fifth above.
+// them: they sound in another register, more than a fourth above.
 TEST(SoundCharacterTest, TheChainsStingsStandClearOfTheSoundsTheyStartWith) {
   for (int sting : {SoundGreatFanfare, SoundGoodSting}) {
     for (int with : {SoundLinkChirp, SoundRamKnock}) {
-      EXPECT_GT(Measure(sting).dominantHz, 1.5 * Measure(with).dominantHz) << "sound " << sting << " with " << with;
+      EXPECT_GT(Measure(sting).dominantHz, 4.0 / 3 * Measure(with).dominantHz) << "sound " << sting << " with " << with;
     }
   }
 }
@@ -146,6 +150,82 @@ TEST(SoundCharacterTest, TheLongEffectsFadeEarly) {
   int32_t loudest = 0;
   for (int32_t i = n - n / 3; i < n; ++i) loudest = std::max(loudest, std::abs(rush[i] - 128));
   EXPECT_LE(loudest, 1);
+}
+
+// Late in a run the field is a carpet of bones and the bird takes two or
+// three in one frame; their plucks start on the same output sample and add
+// up exactly. Two bones with any two of the frequent effects (more bones, a
+// link, points, a flyer, a ram) started together, each at the mixer's half
+// level, stay within the 8-bit range.
+TEST(SoundCharacterTest, BonesTakenTogetherDoNotClip) {
+  const int frequent[] = {SoundBonePluck, SoundLinkChirp, SoundPointsDing, SoundClick, SoundRamKnock};
+  for (int c = 0; c < 5; ++c) {
+    for (int d = c; d < 5; ++d) {
+      const int ids[] = {SoundBonePluck, SoundBonePluck, frequent[c], frequent[d]};
+      int32_t loudest = 0;
+      for (int32_t i = 0;; ++i) {
+        int32_t sum = 0;
+        bool sounding = false;
+        for (int id : ids) {
+          if (i < EffectLength[id]) {
+            sum += EffectSamples(id)[i] - 128;
+            sounding = true;
+          }
+        }
+        if (!sounding) break;
+        loudest = std::max(loudest, std::abs(sum) / 2);
+      }
+      EXPECT_LE(loudest, 127) << "two bones with sounds " << ids[2] << " and " << ids[3];
+    }
+  }
+}
+
+// The chain's stings ring instead of piercing: at most half of their
+// energy lies between 2 and 5 kHz.
+TEST(SoundCharacterTest, TheChainsStingsAreBrightButNotShrill) {
+  for (int sting : {SoundGreatFanfare, SoundGoodSting}) {
+    EXPECT_LE(Measure(sting).presenceShare, 0.5) << "sound " << sting;
+  }
+}
+
+// Harm is heard the moment it happens: the hurt reaches half of its peak
+// within 2 ms and its peak within 10 ms, and it sounds at the top of the
+// rare sounds' tier (about -6 dB(A)).
+TEST(SoundCharacterTest, TheHurtStrikesAtOnce) {
+  const SoundMeasure hurt = Measure(SoundHurtZap);
+  EXPECT_LE(hurt.transientMs, 2.0);
+  EXPECT_LE(hurt.peakMs, 10.0);
+  EXPECT_GE(hurt.loudnessDb, -7.0);
+}
+
+// The library hands each effect the next of its four voices, so the fourth
+// effect after a long one cuts it: the rush and the warp carry 80 % of
+// their energy in their first 300 ms, and their tails end in true silence,
+// not in a long stretch of one-step rounding noise: from their last swing
+// of two steps or more to their last sample off silence is at most 20 ms.
+TEST(SoundCharacterTest, TheLongEffectsSayItEarlyAndEndInSilence) {
+  for (int id : {SoundRushTrill, SoundWarpRing}) {
+    SCOPED_TRACE("sound " + std::to_string(id));
+    EXPECT_GE(Measure(id).earlyShare, 0.8);
+    const uint8_t* s = EffectSamples(id);
+    const int32_t n = EffectLength[id];
+    int32_t lastSwing = 0, lastSound = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      if (std::abs(s[i] - 128) >= 2) lastSwing = i;
+      if (s[i] != 128) lastSound = i;
+    }
+    EXPECT_LE((lastSound - lastSwing) * 1000.0 / 11025, 20.0) << "ms of rounding noise in the tail";
+  }
+}
+
+// "Muteki" starts invincibility with a figure of notes, not another noise
+// wash like the sweeper's and the flyer call's: its spectrum is at most a
+// third as flat as either.
+TEST(SoundCharacterTest, MutekiIsAFigureNotAWash) {
+  const double muteki = Measure(SoundMutekiSparkle).flatness;
+  for (int wash : {SoundSweeperSwish, SoundFlyerCallWhoosh}) {
+    EXPECT_LE(3 * muteki, Measure(wash).flatness) << "sound " << wash;
+  }
 }
 
 TEST(SoundMeasureTest, KnownSamplesMeasureAsTheyShould) {
@@ -171,6 +251,20 @@ TEST(SoundMeasureTest, KnownSamplesMeasureAsTheyShould) {
     EXPECT_NEAR(m.lowShare, c.lowShare, 0.02);
     EXPECT_NEAR(m.dcOffset, c.dcOffset, 0.15);  // a part cycle at the end leaves a little
   }
+  // Where the energy lies in frequency and in time, and when it strikes: a
+  // 3 kHz tone lies wholly in the shrill band, a 1 kHz one not at all; of a
+  // steady 0.6 s tone half the energy comes in the first 300 ms; a tone
+  // that starts at 50 ms reaches half its peak there.
+  EXPECT_NEAR(MeasureSound(Tone(3000, 100, 0.2).data(), 2205).presenceShare, 1.0, 0.02);
+  EXPECT_NEAR(MeasureSound(Tone(1000, 100, 0.2).data(), 2205).presenceShare, 0.0, 0.02);
+  EXPECT_NEAR(MeasureSound(Tone(1000, 100, 0.6).data(), 6615).earlyShare, 0.5, 0.01);
+  std::vector<uint8_t> late(2205, 128);
+  const std::vector<uint8_t> tone = Tone(1000, 100, 0.1);
+  std::copy(tone.begin(), tone.end(), late.begin() + 551);
+  late[551 + 110] = 250;  // and whose largest swing is a spike 10 ms later
+  const SoundMeasure struck = MeasureSound(late.data(), static_cast<int32_t>(late.size()));
+  EXPECT_NEAR(struck.transientMs, 50, 0.5);
+  EXPECT_NEAR(struck.peakMs, 60, 0.1);
   // A rising glide measures lower early than late.
   std::vector<uint8_t> glide(4410);
   double phase = 0;

@@ -38,4 +38,7 @@ TEST_F(DesktopSoundTest, TheReferenceRunIsHeardWellAboveTheOutputsNoise) {
   // A lone effect reaches at least 40 of the output's 127 steps, although
   // the mixer plays every voice at half level.
   EXPECT_GE(peaks[peaks.size() / 2], 40);
+  // Effects started together (bones, links, rams and the chain's stings)
+  // add up within the 8-bit range: no sample sits at either end of it.
+  EXPECT_EQ(std::count_if(heard.begin(), heard.end(), [](uint8_t b) { return b == 0 || b == 255; }), 0);
 }

@@ -103,6 +103,28 @@ TEST_F(SoundgenTest, TheMixsHighPassTakesAwayAnOffset) {
   EXPECT_LE(std::fabs(MeasureSound(blocked.data(), 2205).dcOffset), 1);
 }
 
+// A slow fade leaves a long tail of one-step rounding noise; with
+// "silence below" the tail ends in true silence within 5 ms of the moment
+// the mix last reaches the level, and the sound before it is untouched.
+TEST_F(SoundgenTest, SilenceBelowEndsALongTailInTrueSilence) {
+  const std::string head = "sound 0\nsamples 11025\npeak 0.9\n";
+  const std::string fading = "voice\n  wave sine\n  pitch 0ms 1000Hz\n  attack 1ms\n  decay 150ms\n  release 20ms\n";
+  const std::vector<uint8_t> plain = Render(head + fading);
+  const std::vector<uint8_t> gated = Render(head + "silence below -30dB\n" + fading);
+  auto lastOff = [](const std::vector<uint8_t>& s, int steps) {
+    size_t last = 0;
+    for (size_t i = 0; i < s.size(); ++i) {
+      if (std::abs(s[i] - 128) >= steps) last = i;
+    }
+    return last;
+  };
+  // -30 dB of full scale is 4 of the 127 steps; 5 ms are 55 samples.
+  const size_t level = lastOff(gated, 4);
+  EXPECT_GT(lastOff(plain, 1), level + 2000) << "without it the tail goes on";
+  EXPECT_LE(lastOff(gated, 1), level + 55);
+  for (size_t i = 0, loud = lastOff(gated, 5); i < loud; ++i) ASSERT_EQ(gated[i], plain[i]) << "sample " << i;
+}
+
 TEST_F(SoundgenTest, SharpWavesDoNotFoldBackBelowTheLimit) {
   // A square's 5th and 9th partials (7.8 and 14.1 kHz) lie beyond what 11025
   // samples a second hold; folded back they would sound at 3185 and 3087 Hz.
@@ -127,6 +149,8 @@ TEST_F(SoundgenTest, RefusesWhatItCannotRenderAndSaysWhy) {
       {"voice\n  wave sine\n  pitch 0ms 500Hz\n  trill 10Hz\n", "trill takes"},
       {"dcblock 2kHz\nvoice\n  wave sine\n  pitch 0ms 500Hz\n", "dcblock takes"},
       {"mixdrive -1\nvoice\n  wave sine\n  pitch 0ms 500Hz\n", "mixdrive takes"},
+      {"silence below 10dB\nvoice\n  wave sine\n  pitch 0ms 500Hz\n", "silence takes"},
+      {"silence -40dB\nvoice\n  wave sine\n  pitch 0ms 500Hz\n", "silence takes"},
   };
   for (const Case& c : cases) {
     SoundDescription sound;

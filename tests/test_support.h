@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/menu_layout.h"
 #include "system/gx.h"
 
 #include <cstdint>
@@ -48,9 +49,6 @@ void Drain();
 // A touch at (x, y), delivered; and lifting the stylus, delivered.
 void Touch(int32_t x, int32_t y);
 void Lift();
-
-// Pixel y of the middle of menu row r.
-inline int32_t MenuRowY(int32_t row) { return 13 * row + 2 + 6; }
 
 // One scripted input event of a whole session run through WinMain.
 struct ScriptStep {

@@ -6,7 +6,7 @@
 #include "hosts/web/web_mapping.h"
 #include "system/system.h"
 
-TEST(WebMapping, KeysReportTheirWindowsCodesAndZXCVTheButtonsToo) {
+TEST(WebMapping, KeysReportTheirOwnWindowsCodes) {
   const struct {
     const char* code;
     int count;
@@ -14,8 +14,8 @@ TEST(WebMapping, KeysReportTheirWindowsCodesAndZXCVTheButtonsToo) {
     uint32_t second;
   } cases[] = {
       {"ArrowLeft", 1, VK_LEFT, 0},         {"ArrowRight", 1, VK_RIGHT, 0},   {"ArrowUp", 1, VK_UP, 0},
-      {"ArrowDown", 1, VK_DOWN, 0},         {"KeyZ", 2, 'Z', VK_APP1},        {"KeyX", 2, 'X', VK_APP2},
-      {"KeyC", 2, 'C', VK_APP3},            {"KeyV", 2, 'V', VK_APP4},        {"KeyA", 1, 'A', 0},
+      {"ArrowDown", 1, VK_DOWN, 0},         {"KeyZ", 1, 'Z', 0},              {"KeyX", 1, 'X', 0},
+      {"KeyC", 1, 'C', 0},                  {"KeyV", 1, 'V', 0},              {"KeyA", 1, 'A', 0},
       {"Digit0", 1, '0', 0},                {"Digit9", 1, '9', 0},            {"Numpad7", 1, VK_NUMPAD0 + 7, 0},
       {"F1", 1, VK_F1, 0},                  {"F11", 1, VK_F11, 0},            {"F24", 1, VK_F1 + 23, 0},
       {"ShiftLeft", 2, VK_SHIFT, VK_LSHIFT}, {"ControlRight", 2, VK_CONTROL, VK_RCONTROL},

@@ -28,8 +28,11 @@
     replayDone: false,
     replayStatus: -1,
     running: false,
+    cardShown: false,
+    volume: 100,
     state: () => null,
     frameDelay: () => 0,
+    soundOn: () => 0,
   };
   window.tavoni = page;
 
@@ -188,8 +191,11 @@
       button.addEventListener("contextmenu", (event) => event.preventDefault());
     });
 
-    // Keys the game uses do nothing else on the page (arrows would scroll).
-    const gameKeys = /^(Arrow|Key[ZXCV]$|Escape$|Space$)/;
+    // Keys the game uses do nothing else on the page (arrows would scroll,
+    // F1 would open the browser's help); with Ctrl, Alt or Meta they are
+    // left to the browser (its zoom, its shortcuts).
+    const gameKeys = /^(Arrow|Key[ZXCVPM]$|Escape$|Space$|Enter$|NumpadEnter$|F1$|Pause$|Minus$|Equal$|NumpadAdd$|NumpadSubtract$)/;
+    const plain = (event) => !event.ctrlKey && !event.altKey && !event.metaKey;
     // Letters follow the keyboard's layout, as their Windows codes do (Z is
     // where the layout has it); other keys, and letters of layouts without
     // Latin ones, go by their place. A key goes up under the name it went
@@ -198,7 +204,7 @@
     const nameOf = (event) => (/^[a-z]$/i.test(event.key) ? "Key" + event.key.toUpperCase() : event.code);
     const key = (down) => (event) => {
       const name = down ? names.get(event.code) || nameOf(event) : names.get(event.code) || event.code;
-      if (gameKeys.test(name) || gameKeys.test(event.code)) event.preventDefault();
+      if ((gameKeys.test(name) || gameKeys.test(event.code)) && plain(event)) event.preventDefault();
       if (down) resumeAudio();
       if (event.repeat) return;
       if (down) names.set(event.code, name);
@@ -271,6 +277,22 @@
     if (page.frames++ === 0) page.firstFrameAt = performance.now();
   }
 
+  // The controls card and the volume note, as the game's keys ask.
+  const card = document.getElementById("card");
+  const note = document.getElementById("note");
+  let noteTimer = 0;
+  function showCard(shown) {
+    page.cardShown = !!shown;
+    card.classList.toggle("shown", page.cardShown);
+  }
+  function showVolume(volume) {
+    page.volume = volume;
+    note.textContent = "Volume " + volume;
+    note.classList.add("shown");
+    clearTimeout(noteTimer);
+    noteTimer = setTimeout(() => note.classList.remove("shown"), 1000);
+  }
+
   function persist() {
     game.FS.syncfs(false, (error) => { if (!error) page.saves += 1; });
   }
@@ -289,6 +311,7 @@
       return text ? JSON.parse(text) : null;
     };
     page.frameDelay = () => module._tavoni_frame_delay();
+    page.soundOn = () => module._tavoni_sound_on();
     requestAnimationFrame(tick);
   }
 
@@ -299,6 +322,8 @@
     tavoniAudioClose: () => {},
     tavoniAudioWrite: (bytes) => { if (audioNode) audioNode.port.postMessage(bytes.slice()); },
     tavoniPersist: persist,
+    tavoniCard: showCard,
+    tavoniVolume: showVolume,
   }).then((module) => {
     game = module;
     wireInput();

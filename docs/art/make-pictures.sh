@@ -48,7 +48,8 @@ $join "$top/docs/screenshots/game-over.png" 2 "$scratch/after-color-700.png"
 shots "$build" after "$replays/great-chain.tvr" gray4 600
 shots "$build" after "$replays/great-chain.tvr" gray2 600
 shots "$build" after "$replays/great-chain.tvr" color 600
-shots "$build" after "$replays/long-run.tvr" color 5500
+shots "$build" after "$replays/long-run.tvr" color 481 5400
+shots "$build" after "$replays/long-run.tvr" gray4 5400
 
 if [ -n "$before" ]; then
   "$before/tools/tavoni-sheet-png" "$scratch/sheet-before.png" 2 --black --crop 0,0,256,80
@@ -56,7 +57,8 @@ if [ -n "$before" ]; then
   "$before/tools/tavoni-sheet-png" "$scratch/bird-before.png" 4 --black --crop 0,0,192,16
   "$before/tools/tavoni-sheet-png" "$scratch/ember-before.png" 4 --black --crop 0,160,192,16
   for display in color gray4 gray2; do shots "$before" before "$replays/great-chain.tvr" $display 450 600; done
-  shots "$before" before "$replays/long-run.tvr" color 5500
+  shots "$before" before "$replays/long-run.tvr" color 481 5400
+  shots "$before" before "$replays/long-run.tvr" gray4 5400
   $join --below "$here/sheet.png" 1 "$scratch/sheet-before.png" "$scratch/sheet-after.png"
   $join --below "$here/sheet-lower.png" 1 "$scratch/logo-before.png" "$scratch/logo-after.png"
   $join --below "$here/birds.png" 1 "$scratch/bird-before.png" "$scratch/bird-after.png"
@@ -65,6 +67,13 @@ if [ -n "$before" ]; then
   $join "$here/field-600.png" 2 "$scratch/before-color-600.png" "$scratch/after-color-600.png"
   $join "$here/field-600-grey.png" 1 "$scratch/before-gray4-600.png" "$scratch/after-gray4-600.png" \
     "$scratch/before-gray2-600.png" "$scratch/after-gray2-600.png"
-  $join "$here/field-long.png" 2 "$scratch/before-color-5500.png" "$scratch/after-color-5500.png"
+  $join "$here/field-long.png" 2 "$scratch/before-color-5400.png" "$scratch/after-color-5400.png"
+  $join "$here/field-long-grey.png" 1 "$scratch/before-gray4-5400.png" "$scratch/after-gray4-5400.png"
+  # The popups of 120 and 130 over the invincible bird, at four times.
+  $join --crop 120,110,80,70 "$here/popups.png" 4 "$scratch/before-color-481.png" "$scratch/after-color-481.png"
+  # Every popup cell, 10 to 320, at four times.
+  "$before/tools/tavoni-sheet-png" "$scratch/popups-before.png" 4 --black --crop 0,72,256,8
+  "$build/tools/tavoni-sheet-png" "$scratch/popups-after.png" 4 --black --crop 0,72,256,8
+  $join --below "$here/popup-cells.png" 1 "$scratch/popups-before.png" "$scratch/popups-after.png"
 fi
 echo "made: $(cd "$top" && ls docs/screenshots/*.png docs/art/*.png 2>/dev/null | tr '\n' ' ')"

@@ -1,14 +1,15 @@
 #!/usr/bin/env python3
 """Joins PNG pictures side by side, scaled by a whole factor, into one small PNG.
 
-    png_join.py [--below] OUT.png SCALE IN.png [IN.png ...]
+    png_join.py [--below] [--crop X,Y,W,H] OUT.png SCALE IN.png [IN.png ...]
 
 The inputs (8-bit grey, RGB or RGBA, or palette PNGs, not interlaced: what the
 game's screenshot and sheet tools write) are scaled by SCALE with square
 pixels, placed left to right (with --below: top to bottom) with a gap of 4
 black pixels, and written as a
 palette PNG when they hold at most 256 colours, so the pictures in docs/ stay
-small. Only the standard library is used.
+small. --crop takes the same rectangle out of every input first. Only the
+standard library is used.
 """
 import struct
 import sys
@@ -97,9 +98,16 @@ def main():
     below = bool(args) and args[0] == "--below"
     if below:
         args = args[1:]
+    crop = None
+    if len(args) > 1 and args[0] == "--crop":
+        crop = [int(v) for v in args[1].split(",")]
+        args = args[2:]
     if len(args) < 3:
         sys.exit(__doc__)
     out, scale, inputs = args[0], int(args[1]), [read_png(p) for p in args[2:]]
+    if crop:
+        x, y, w, h = crop
+        inputs = [[row[x:x + w] for row in picture[y:y + h]] for picture in inputs]
     if below:
         width = max(len(p[0]) for p in inputs) * scale
         rows = []

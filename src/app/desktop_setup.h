@@ -9,6 +9,3 @@
 #include "hosts/sdl/sdl_host.h"
 
 SdlHostOptions DesktopHostOptions(const LaunchOptions& options);
-
-// What the game shows now, as the host's own keys need to know it.
-SdlGameView DesktopGameView();

@@ -31,9 +31,20 @@ struct JournalState {
   const ReplayData* replay = nullptr;
   ReplayReader reader;
   bool done = false;
+  // The reader as it stood before every SeekMarkFrames-th frame, as far as
+  // the replay has been read: a seek starts from the mark before it.
+  std::vector<ReplayReader> marks;
 };
 
+constexpr uint32_t SeekMarkFrames = 256;
+
 JournalState Journal;
+
+// Keeps the reader's place when it stands at a mark not kept yet.
+void NoteMark(const ReplayReader& reader) {
+  const uint32_t read = reader.FramesRead();
+  if (read % SeekMarkFrames == 0 && read / SeekMarkFrames == Journal.marks.size()) Journal.marks.push_back(reader);
+}
 
 // Stops the journal's work for this session and asks the session to end.
 void Fail(const char* why) {
@@ -69,6 +80,7 @@ void BeginFrame() {
       return;
     }
   }
+  NoteMark(Journal.reader);
   if (!Journal.reader.Next(&Journal.frame)) {
     Fail(Journal.reader.error()[0] ? Journal.reader.error() : "the game went on past the end of the replay");
     return;
@@ -166,13 +178,20 @@ void StartPlayback(const ReplayData& replay, JournalStartHook start) {
   Journal.reader = ReplayReader(replay);
   Journal.startHook = start;
   Journal.mode = JournalPlaying;
+  // Made room for at the start: no frame allocates.
+  Journal.marks.reserve(replay.frames / SeekMarkFrames + 1);
 }
 
 bool SeekPlayback(uint32_t frames) {
   if (Journal.mode != JournalPlaying || !Journal.replay || frames > Journal.replay->frames) return false;
   ReplayReader reader(*Journal.replay);
+  if (!Journal.marks.empty()) {
+    const size_t mark = frames / SeekMarkFrames < Journal.marks.size() ? frames / SeekMarkFrames : Journal.marks.size() - 1;
+    reader = Journal.marks[mark];
+  }
   ReplayFrame frame;
-  for (uint32_t i = 0; i < frames; ++i) {
+  while (reader.FramesRead() < frames) {
+    NoteMark(reader);
     if (!reader.Next(&frame)) return false;
   }
   Journal.reader = reader;

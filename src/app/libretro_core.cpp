@@ -1,11 +1,14 @@
 // tavoni as a libretro core: the entry points a libretro frontend calls.
-// The frontend calls retro_run 60 times a second; each run adds a sixtieth
-// of a second to the loop's account of frontend time and runs a game frame
-// through the main loop's step whenever 2 x wait milliseconds are owed, so
-// the game keeps its own speed while the frontend pauses, fast-forwards or
+// The frontend calls retro_run 60 times a second; the runs are one of the
+// frame account's clocks, a sixtieth of a second each, and a run runs the
+// game frames the account finds due through the main loop's step, so the
+// game keeps its own speed while the frontend pauses, fast-forwards or
 // slows down by calling runs less or more often. Each run hands the
-// frontend the display memory as the picture and exactly a sixtieth of a
-// second of sound.
+// frontend a copy of the display memory as the picture (or, where the
+// frontend allows, word that it is the last one again) and exactly a
+// sixtieth of a second of sound. The settings record is offered as the
+// frontend's save memory, so that the frontend keeps it on its own
+// schedule.
 #include <libretro.h>
 
 #include <cstdarg>
@@ -13,7 +16,9 @@
 #include <cstring>
 #include <string>
 
+#include "app/game_input.h"
 #include "app/input_journal.h"
+#include "app/libretro_options.h"
 #include "app/save_state.h"
 #include "app/session_runner.h"
 #include "app/virtual_process.h"
@@ -24,6 +29,8 @@
 #include "hosts/libretro/libretro_audio.h"
 #include "hosts/libretro/libretro_host.h"
 #include "hosts/libretro/libretro_input.h"
+#include "input/host_input.h"
+#include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "sound/sound.h"
@@ -36,14 +43,10 @@ namespace {
 
 constexpr unsigned PictureWidth = ScreenWidth;
 constexpr unsigned PictureHeight = ScreenHeight;
-constexpr unsigned RunsPerSecond = 60;
 constexpr unsigned SampleRate = 11025;
-// A run's frontend time in sixtieths of a millisecond: exact for 60 runs a
-// second, as a game frame's 2 x wait ms is (120 x wait).
-constexpr uint32_t RunTime = 1000;
-// More frames than a run can owe at the shortest wait (2 ms: 8 1/3), so
-// the account never runs away when the wait is 0.
-constexpr int MostFramesPerRun = 16;
+// A run's frontend time in the frame account's units.
+constexpr uint32_t RunTime = 1000 * FrameTimePerMs / RunsPerSecond;
+static_assert(RunTime * RunsPerSecond == 1000 * FrameTimePerMs, "a run's time is exact");
 
 struct CoreState {
   retro_environment_t environment = nullptr;
@@ -52,14 +55,29 @@ struct CoreState {
   retro_input_poll_t inputPoll = nullptr;
   retro_input_state_t inputState = nullptr;
   retro_log_printf_t log = nullptr;
+  bool canDupe = false;   // the frontend takes a repeated picture as null
+  bool sentPicture = false;
   bool loaded = false;   // a game is loaded (with or without content)
   bool running = false;  // its main loop has not ended
   bool replay = false;   // the content is a replay, played by the journal
   std::string replayPath;
+  LibretroOptionValues options = {-1, -1, -1};  // as last read
 };
 
 CoreState Core;
 int16_t AudioFrames[2 * LibretroAudioCapacity];
+// The picture handed over: the display memory as the run left it, so that
+// a state loaded after the run (run-ahead) does not change it.
+uint16_t Picture[PictureWidth * PictureHeight];
+// This run's picture, before it is known to be new.
+uint16_t Candidate[PictureWidth * PictureHeight];
+// The picture a person sees on a display of another kind, as 0x00RRGGBB.
+uint32_t Seen[PictureWidth * PictureHeight];
+// The frontend's save memory: the settings record's 44 bytes, and what the
+// core last put there (other bytes there are the frontend's, loaded from
+// its save file).
+uint8_t SaveRam[SaveRecordBytes];
+uint8_t SaveRamOffered[SaveRecordBytes];
 
 void Log(retro_log_level level, const char* format, ...) {
   char text[512];
@@ -71,9 +89,33 @@ void Log(retro_log_level level, const char* format, ...) {
   else ReportFailure("%s", text);
 }
 
-PadKeyCodes CurrentKeyCodes() {
-  return PadKeyCodes{SaveRecord.keyLeft, SaveRecord.keyRight, SaveRecord.keyA,
-                     SaveRecord.keyB,    SaveRecord.keyC,     SaveRecord.keyD};
+// Reports of the program (a replay that will not load) go to the
+// frontend's log as well as the terminal.
+void LogFailure(const char* why) {
+  if (Core.log) Core.log(RETRO_LOG_ERROR, "tavoni: %s\n", why);
+}
+
+// The settings record as the save memory holds it, checksum and all.
+void OfferSaveRam() {
+  SaveRecordLayout record = SaveRecord;
+  record.checksum = SaveRecordChecksum(record);
+  EncodeSaveRecord(record, SaveRam);
+  std::memcpy(SaveRamOffered, SaveRam, sizeof SaveRam);
+}
+
+// The frontend has written its save file into the save memory: a record
+// the game wrote becomes the settings, the larger high score kept; other
+// bytes are put back as the settings are.
+void TakeFrontendSaveRam() {
+  if (std::memcmp(SaveRam, SaveRamOffered, sizeof SaveRam) == 0) return;
+  if (SaveRecordImageValid(SaveRam)) {
+    const int16_t highScore = SaveRecord.highScore;
+    DecodeSaveRecord(SaveRam, SaveRecord);
+    if (highScore > SaveRecord.highScore) SaveRecord.highScore = highScore;
+  } else {
+    Log(RETRO_LOG_WARN, "the frontend's save memory holds no settings of this game; they are kept as they were");
+  }
+  OfferSaveRam();
 }
 
 // The settings file lives in the frontend's save folder; without one, where
@@ -85,8 +127,29 @@ void PlaceSettingsFile() {
   }
 }
 
+// The options the frontend holds: the display at once; the frame delay
+// and the sound switch only when the player has changed them in the
+// frontend (the settings file's stand otherwise), and never in a replay,
+// which plays with its own.
+void ApplyOptions() {
+  const LibretroOptionValues now = ReadLibretroOptions(Core.environment);
+  if (now.display >= 0 && now.display != CurrentDisplayMemory().kind) {
+    ChangeDisplay(static_cast<DisplayKind>(now.display));
+    PresentFrame();
+  }
+  if (!Core.replay) {
+    if (now.wait >= 1 && now.wait != Core.options.wait) SaveRecord.wait = static_cast<uint8_t>(now.wait);
+    if (now.soundOn >= 0 && now.soundOn != Core.options.soundOn && !SoundUnavailable) {
+      SaveRecord.soundOn = static_cast<uint8_t>(now.soundOn);
+    }
+  }
+  Core.options = now;
+}
+
 bool StartGame(const char* replayPath) {
-  StartFreshProcess(UseLibretroHost, DisplayColor);
+  Core.options = ReadLibretroOptions(Core.environment);
+  const int display = Core.options.display;
+  StartFreshProcess(UseLibretroHost, display >= 0 ? static_cast<DisplayKind>(display) : DisplayColor);
   FrontendLoop = FrontendLoopRecord{};
   Core.replay = replayPath != nullptr;
   Core.replayPath = replayPath ? replayPath : "";
@@ -100,6 +163,10 @@ bool StartGame(const char* replayPath) {
   } else {
     PlaceSettingsFile();
   }
+  // A replay is watched: the pad touches nothing of it. The core has no
+  // card to show and no volume of its own.
+  StartInput(InputSetup{GameInputView, !Core.replay, false, false}, InputRequests{nullptr, nullptr},
+             SettingsButtonCode);
   int status = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &status)) {
     if (Core.replay) EndSession(status ? status : 1);
@@ -108,6 +175,8 @@ bool StartGame(const char* replayPath) {
   StartMainLoop();
   Core.loaded = true;
   Core.running = true;
+  Core.sentPicture = false;
+  OfferSaveRam();
   return true;
 }
 
@@ -126,8 +195,11 @@ void EndGame() {
 }
 
 void SendAudio() {
-  FrontendLoop.audioCarry += SampleRate;
-  const uint32_t samples = FrontendLoop.audioCarry / RunsPerSecond;
+  // The carry is below a sample (a loaded state is held to that too), so
+  // a run never sends more than its share and the buffer holds it.
+  FrontendLoop.audioCarry = FrontendLoop.audioCarry % RunsPerSecond + SampleRate;
+  uint32_t samples = FrontendLoop.audioCarry / RunsPerSecond;
+  if (samples > LibretroAudioCapacity) samples = LibretroAudioCapacity;
   FrontendLoop.audioCarry %= RunsPerSecond;
   uint32_t frames = 0;
   if (Core.running) {
@@ -141,16 +213,36 @@ void SendAudio() {
   if (Core.audioBatch) Core.audioBatch(AudioFrames, samples);
 }
 
+// The picture of this run: the colour display's memory is the BackBuffer's
+// RGB565 rows, 480 bytes apart; other kinds are shown as a person sees
+// them, in RGB565.
+void TakePicture(const DisplayMemoryView& display, uint16_t* picture) {
+  if (display.kind == DisplayColor) {
+    std::memcpy(picture, display.base, sizeof Picture);
+    return;
+  }
+  DecodeDisplay(display, Seen);
+  for (size_t i = 0; i < PictureWidth * PictureHeight; ++i) {
+    const uint32_t rgb = Seen[i];
+    picture[i] = static_cast<uint16_t>((rgb >> 19 & 0x1F) << 11 | (rgb >> 10 & 0x3F) << 5 | (rgb >> 3 & 0x1F));
+  }
+}
+
 void SendPicture() {
   if (!Core.video) return;
   const DisplayMemoryView display = CurrentDisplayMemory();
-  if (Core.running && display.base) {
-    // 16-bit colour display memory is the BackBuffer's RGB565 rows, 480
-    // bytes apart.
-    Core.video(display.base, PictureWidth, PictureHeight, PictureWidth * 2);
-  } else {
+  if (!Core.running || !display.base) {
     Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
+    return;
   }
+  TakePicture(display, Candidate);
+  if (Core.canDupe && Core.sentPicture && std::memcmp(Candidate, Picture, sizeof Picture) == 0) {
+    Core.video(nullptr, PictureWidth, PictureHeight, PictureWidth * 2);
+    return;
+  }
+  std::memcpy(Picture, Candidate, sizeof Picture);
+  Core.sentPicture = true;
+  Core.video(Picture, PictureWidth, PictureHeight, PictureWidth * 2);
 }
 
 // A state fits the session when both play a replay or neither does; a
@@ -174,6 +266,8 @@ RETRO_API void retro_set_environment(retro_environment_t environment) {
   environment(RETRO_ENVIRONMENT_SET_SUPPORT_NO_GAME, &noGame);
   retro_log_callback logging = {};
   if (environment(RETRO_ENVIRONMENT_GET_LOG_INTERFACE, &logging)) Core.log = logging.log;
+  SetFailureListener(Core.log ? LogFailure : nullptr);
+  DeclareLibretroOptions(environment);
 }
 
 RETRO_API void retro_set_video_refresh(retro_video_refresh_t video) { Core.video = video; }
@@ -230,24 +324,29 @@ RETRO_API void retro_reset(void) {
 
 RETRO_API void retro_run(void) {
   if (Core.inputPoll) Core.inputPoll();
-  if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState, CurrentKeyCodes());
+  bool optionsChanged = false;
+  if (Core.running && Core.environment(RETRO_ENVIRONMENT_GET_VARIABLE_UPDATE, &optionsChanged) && optionsChanged) {
+    ApplyOptions();
+  }
+  if (Core.running && !Core.replay) TakeFrontendSaveRam();
+  if (Core.running && !Core.replay) ReadLibretroInput(Core.inputState);
   ++FrontendLoop.runs;
   SetLibretroClock(static_cast<uint32_t>(static_cast<uint64_t>(FrontendLoop.runs) * 1000 / RunsPerSecond));
-  FrontendLoop.owed += RunTime;
-  int frames = 0;
+  // The account is the state's: a loaded state goes on with its time owed.
+  FrameAccount account = {FrontendLoop.owed};
+  AddFrameTime(account, RunTime, FrameTimeOf(SaveRecord.wait));
+  uint32_t frames = 0;
   bool ended = false;
-  while (Core.running && !ended && FrontendLoop.owed >= 120u * SaveRecord.wait) {
-    FrontendLoop.owed -= 120u * SaveRecord.wait;
+  // The frame delay can change in the menu, between two frames.
+  while (Core.running && !ended && TakeDueFrame(account, FrameTimeOf(SaveRecord.wait), &frames)) {
     ended = !MainLoopFrame(WithoutFrameWait);
     FrontendLoop.journalFrames = JournalFrames();
-    if (++frames == MostFramesPerRun) {
-      // What a run cannot catch up on is let go.
-      if (FrontendLoop.owed >= 120u * SaveRecord.wait) FrontendLoop.owed = 0;
-      break;
-    }
   }
+  EndFrameCall(account, FrameTimeOf(SaveRecord.wait));
+  FrontendLoop.owed = account.owed;
   SendPicture();
   SendAudio();
+  if (Core.running && !Core.replay) OfferSaveRam();
   if (ended) {
     // "Quit" in the menu, or the end of the replay: the game ends as on the
     // desktop, and the frontend is asked to close the core.
@@ -267,12 +366,18 @@ RETRO_API bool retro_serialize(void* data, size_t size) {
 
 RETRO_API bool retro_unserialize(const void* data, size_t size) {
   if (!Core.running) return false;
-  if (!ReadSaveState(static_cast<const uint8_t*>(data), size, AcceptState)) return false;
+  const uint8_t* bytes = static_cast<const uint8_t*>(data);
+  if (const char* problem = SaveStateProblem(bytes, size)) {
+    Log(RETRO_LOG_WARN, "the state was not loaded: it is not one of this game (%s)", problem);
+    return false;
+  }
+  if (!ReadSaveState(bytes, size, AcceptState)) return false;
   PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
-  // The input takes the restored keys and pen as delivered, and the picture
-  // of the loaded state shows at once.
-  ResyncLibretroInput();
+  // The key state and the pen are brought back to what the pad and the
+  // pointer hold now, and the picture of the loaded state shows at once.
+  if (!Core.replay) InputStateReplaced();
   PresentFrame();
+  if (!Core.replay) OfferSaveRam();
   return true;
 }
 
@@ -288,6 +393,8 @@ RETRO_API bool retro_load_game(const retro_game_info* game) {
     return false;
   }
   Core.environment(RETRO_ENVIRONMENT_SET_INPUT_DESCRIPTORS, const_cast<retro_input_descriptor*>(LibretroInputDescriptors));
+  bool canDupe = false;
+  Core.canDupe = Core.environment(RETRO_ENVIRONMENT_GET_CAN_DUPE, &canDupe) && canDupe;
   const char* replay = game && game->path && game->path[0] ? game->path : nullptr;
   if (!StartGame(replay)) {
     Log(RETRO_LOG_ERROR, "the game could not start%s%s", replay ? " the replay " : "", replay ? replay : "");
@@ -309,12 +416,14 @@ RETRO_API unsigned retro_get_region(void) {
   return RETRO_REGION_NTSC;
 }
 
-RETRO_API void* retro_get_memory_data(unsigned) {
-  return nullptr;
+// The settings record, while the game (not a replay) is loaded; after
+// "Quit" it holds the record as the game ended.
+RETRO_API void* retro_get_memory_data(unsigned id) {
+  return id == RETRO_MEMORY_SAVE_RAM && Core.loaded && !Core.replay ? SaveRam : nullptr;
 }
 
-RETRO_API size_t retro_get_memory_size(unsigned) {
-  return 0;
+RETRO_API size_t retro_get_memory_size(unsigned id) {
+  return id == RETRO_MEMORY_SAVE_RAM && Core.loaded && !Core.replay ? sizeof SaveRam : 0;
 }
 
 }  // extern "C"

@@ -15,6 +15,7 @@
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/command_line.h"
+#include "sound/sound.h"
 #include "system/gx.h"
 #include "system/report.h"
 
@@ -53,6 +54,9 @@ void EndWithSession() {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The desktop game offers the library every driver it has, behind its
+  // own.
+  RegisterSoundDrivers = RegisterAllSoundDrivers;
   UseStartingTerminal();
   std::vector<std::string> arguments = ProgramArguments(argc, argv);
   std::vector<char*> pointers;

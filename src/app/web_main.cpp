@@ -1,17 +1,17 @@
 // The game on a web page. The page mounts the settings folder (kept in the
 // browser's IndexedDB) and fetches a replay if asked to, then starts the
-// game here and drives it from its animation frames: real time goes into
-// an account, and a game frame runs whenever the frame's 2 x wait ms are
-// owed, so that the game runs at the desktop's speed whatever the screen's
-// refresh rate. A page has no process to end: "Quit" saves and shows the
-// title again.
+// game here and drives it from its animation frames: the page is one of the
+// frame account's clocks, so that the game runs at the desktop's speed
+// whatever the screen's refresh rate. A page has no process to end: "Quit"
+// saves and shows the title again.
 #include <emscripten.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "app/frame_account.h"
+#include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
 #include "app/session_runner.h"
@@ -22,6 +22,7 @@
 #include "game/screens.h"
 #include "hosts/web/web_audio.h"
 #include "hosts/web/web_host.h"
+#include "platform/frame_account.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
 #include "system/gx.h"
@@ -35,6 +36,8 @@ struct WebGame {
   uint8_t replay;
   int status;             // a replay's end: its exit status as on the desktop
   FrameAccount account;
+  double clockMs;      // the animation frames' time, summed
+  uint64_t clockTime;  // the same in the account's units, as counted so far
   uint32_t frames;
   uint8_t saved[SaveRecordBytes];  // the record as last written
 };
@@ -70,8 +73,21 @@ void LoopEnded() {
   StopWebHost();
 }
 
-int32_t FrameMs() {
-  return 2 * static_cast<int32_t>(SaveRecord.wait);
+uint32_t FrameTime() {
+  return FrameTimeOf(SaveRecord.wait);
+}
+
+// The browser's milliseconds come as fractions: they are summed, and the
+// account is given what the sum has grown by in its units, so that nothing
+// is lost to rounding however many callbacks come. A time that is not a
+// positive number counts as none; a huge one is a pause anyway.
+uint32_t PageTimeSince(double elapsedMs) {
+  if (!(elapsedMs > 0)) return 0;
+  Game.clockMs += elapsedMs < 1e6 ? elapsedMs : 1e6;
+  const uint64_t now = static_cast<uint64_t>(Game.clockMs * FrameTimePerMs + 0.5);
+  const uint64_t elapsed = now > Game.clockTime ? now - Game.clockTime : 0;
+  Game.clockTime = now;
+  return elapsed < UINT32_MAX ? static_cast<uint32_t>(elapsed) : UINT32_MAX;
 }
 
 }  // namespace
@@ -95,18 +111,24 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   } else {
     options.settingsPath = settingsPath;
   }
+  // The first visit of all: no settings have been kept in the browser yet.
+  const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);
   if (status) return status;
   SelectDisplayKind(options.display);
-  StartWebHost();
+  // A replay is watched: the keys touch nothing of it. The controls card
+  // greets the first visit.
+  StartWebHost(InputSetup{GameInputView, !Game.replay, false, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
   StartMainLoop();
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
+  // Kept at once, so that the controls card shows on the first visit only.
+  if (firstVisit) SaveIfChanged(true);
   // The first animation frame draws the first game frame.
-  StartFrameAccount(Game.account, FrameMs());
+  OweOneFrame(Game.account, FrameTime());
   return 0;
 }
 
@@ -114,9 +136,10 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
 // game runs, 0 once a replay has ended.
 EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
   if (!Game.running) return 0;
-  AddCallbackTime(Game.account, elapsedMs, FrameMs());
+  AddFrameTime(Game.account, PageTimeSince(elapsedMs), FrameTime());
   // The frame delay can change in the menu, between two frames.
-  while (Game.running && TakeDueFrame(Game.account, FrameMs())) {
+  uint32_t taken = 0;
+  while (Game.running && TakeDueFrame(Game.account, FrameTime(), &taken)) {
     ++Game.frames;
     if (!MainLoopFrame(WithoutFrameWait)) {
       LoopEnded();
@@ -124,7 +147,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
       SaveIfChanged(false);
     }
   }
-  EndCallback(Game.account, FrameMs());
+  EndFrameCall(Game.account, FrameTime());
   return Game.running;
 }
 
@@ -141,6 +164,11 @@ EMSCRIPTEN_KEEPALIVE int tavoni_status() {
 // The menu's frame delay ("--Wait++"), as the settings hold it.
 EMSCRIPTEN_KEEPALIVE int tavoni_frame_delay() {
   return SaveRecord.wait;
+}
+
+// The menu's sound switch, as the settings hold it.
+EMSCRIPTEN_KEEPALIVE int tavoni_sound_on() {
+  return SaveRecord.soundOn;
 }
 
 // The game's state as the headless runner reports it, as JSON; after a

@@ -5,6 +5,16 @@
 #include "system/gx.h"
 #include "system/report.h"
 
+namespace {
+
+// The open display's depth and pitches, for the present.
+void TakeDisplayProperties() {
+  const GXDisplayProperties properties = GXGetDisplayProperties();
+  PlatformState.display = DisplayInfo{properties.cBPP, properties.cbxPitch, properties.cbyPitch};
+}
+
+}  // namespace
+
 bool StartWinMain(HINSTANCE instance, int showCommand, int* status) {
   *status = 0;
   // One copy only: a second start shows the running copy's window and ends
@@ -33,8 +43,7 @@ bool StartWinMain(HINSTANCE instance, int showCommand, int* status) {
     return false;
   }
   GXOpenInput();
-  const GXDisplayProperties properties = GXGetDisplayProperties();
-  PlatformState.display = DisplayInfo{properties.cBPP, properties.cbxPitch, properties.cbyPitch};
+  TakeDisplayProperties();
   PlatformState.pen.isDown = 0;
   // The window does not exist yet: only the task bar is hidden.
   SetTaskBarVisible(false);
@@ -45,6 +54,13 @@ bool StartWinMain(HINSTANCE instance, int showCommand, int* status) {
     return false;
   }
   return true;
+}
+
+void ChangeDisplay(DisplayKind kind) {
+  GXCloseDisplay();
+  SelectDisplayKind(kind);
+  GXOpenDisplay(nullptr, GX_FULLSCREEN);
+  TakeDisplayProperties();
 }
 
 void EndWinMain() {

@@ -2,6 +2,7 @@
 // display and buttons, the window, the game's main loop, and the way back.
 #pragma once
 
+#include "system/gx.h"
 #include "system/system.h"
 
 // WinMain is StartWinMain, the game's MainLoop and EndWinMain. A host that
@@ -13,6 +14,10 @@ int WinMain(HINSTANCE instance, HINSTANCE previous, char* commandLine, int showC
 // false when the program ends here, with *status its exit status (a copy
 // runs already: 0; no memory or no display: 1).
 bool StartWinMain(HINSTANCE instance, int showCommand, int* status);
+
+// Closes the display and opens it again as another kind, for the next
+// present (a libretro frontend's option changed).
+void ChangeDisplay(DisplayKind kind);
 
 // Everything after the main loop: gives the screen back, closes the display
 // and the buttons and frees the BackBuffer.

@@ -19,9 +19,9 @@ foreach(program tavoni tavoni-cli)
 endforeach()
 
 if(TAVONI_BUILD_LIBRETRO)
-  add_library(tavoni_libretro MODULE libretro_core.cpp save_state.cpp ${CMAKE_CURRENT_SOURCE_DIR}/libretro_exports.def)
+  add_library(tavoni_libretro MODULE ${TAVONI_LIBRETRO_SOURCES} ${CMAKE_CURRENT_SOURCE_DIR}/libretro_exports.def)
   set_target_properties(tavoni_libretro PROPERTIES PREFIX "" OUTPUT_NAME tavoni_libretro)
-  target_link_libraries(tavoni_libretro PRIVATE tavoni_app tavoni_host_libretro)
+  target_link_libraries(tavoni_libretro PRIVATE tavoni_app tavoni_host_libretro ZLIB::ZLIB)
   configure_file(${PROJECT_SOURCE_DIR}/assets/libretro/tavoni_libretro.info
                  ${CMAKE_CURRENT_BINARY_DIR}/tavoni_libretro.info @ONLY)
   install(TARGETS tavoni_libretro LIBRARY DESTINATION . RUNTIME DESTINATION .)

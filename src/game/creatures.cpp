@@ -67,28 +67,25 @@ bool SpotTaken(int32_t x, int32_t y) {
   return false;
 }
 
-void BounceX(int i, int32_t step) {
-  int32_t& x = CreatureTable.X[i];
-  x += step;
-  if (x > MaxX) {
-    x = MaxX;
-    CreatureTable.Dir[i] = -1;
-  } else if (x < MinX) {
-    x = MinX;
-    CreatureTable.Dir[i] = 1;
+// Moves a coordinate by step within min..max; at an edge it stops there and
+// its sign turns to point back into the field.
+void Bounce(int32_t& position, int32_t step, int32_t min, int32_t max, int32_t& sign) {
+  position += step;
+  if (position > max) {
+    position = max;
+    sign = -1;
+  } else if (position < min) {
+    position = min;
+    sign = 1;
   }
 }
 
+void BounceX(int i, int32_t step) {
+  Bounce(CreatureTable.X[i], step, MinX, MaxX, CreatureTable.Dir[i]);
+}
+
 void BounceY(int i, int32_t step) {
-  int32_t& y = CreatureTable.Y[i];
-  y += step;
-  if (y > MaxY) {
-    y = MaxY;
-    CreatureTable.Dir[i] = -1;
-  } else if (y < MinY) {
-    y = MinY;
-    CreatureTable.Dir[i] = 1;
-  }
+  Bounce(CreatureTable.Y[i], step, MinY, MaxY, CreatureTable.Dir[i]);
 }
 
 void ClampPosition(int i) {
@@ -141,24 +138,8 @@ void MoveCreature(int i) {
       // Count is the vertical sign here, Dir the horizontal one.
       AlternateFrames(i, 15, 14);
       if (count == 0) count = 1;
-      int32_t& x = CreatureTable.X[i];
-      int32_t& y = CreatureTable.Y[i];
-      x += 3 * dir;
-      y += 3 * count;
-      if (y > MaxY) {
-        y = MaxY;
-        count = -1;
-      } else if (y < MinY) {
-        y = MinY;
-        count = 1;
-      }
-      if (x > MaxX) {
-        x = MaxX;
-        dir = -1;
-      } else if (x < MinX) {
-        x = MinX;
-        dir = 1;
-      }
+      Bounce(CreatureTable.Y[i], 3 * count, MinY, MaxY, count);
+      Bounce(CreatureTable.X[i], 3 * dir, MinX, MaxX, dir);
       break;
     }
     case UpDownShooter:

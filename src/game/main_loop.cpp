@@ -13,6 +13,7 @@
 #include "gfx/blitter.h"
 #include "gfx/sprite_sheet.h"
 #include "gfx/text.h"
+#include "platform/frame_account.h"
 #include "platform/menu_icon.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
@@ -98,14 +99,23 @@ void TrackStylus() {
   }
 }
 
+// The window's clock of the frame account: the frame timer, started at the
+// end of the present, so that a frame lasts its work plus 2 x wait ms.
+// Sleeping through all but the last millisecond keeps the processor free
+// without overshooting.
 void WaitForFrameTime() {
   StartFrameTimer();
-  const int32_t target = 2 * SaveRecord.wait;
-  // The frame lasts its work plus 2 x wait ms from the end of the present.
-  // Sleeping through all but the last millisecond keeps the processor free
-  // without overshooting.
-  for (int32_t elapsed = GetFrameTimerElapsed(); elapsed < target; elapsed = GetFrameTimerElapsed()) {
-    Sleep(target - elapsed > 1 ? static_cast<DWORD>(target - elapsed - 1) : 0);
+  const uint32_t frameTime = FrameTimeOf(SaveRecord.wait);
+  FrameAccount account = {0};
+  uint32_t frames = 0;
+  int32_t counted = 0;
+  for (;;) {
+    const int32_t elapsed = GetFrameTimerElapsed();
+    AddFrameTime(account, FrameTimeOfMs(static_cast<int64_t>(elapsed) - counted), frameTime);
+    if (elapsed > counted) counted = elapsed;
+    if (TakeDueFrame(account, frameTime, &frames)) return;
+    const uint32_t ms = MsBeforeDueFrame(account, frameTime);
+    Sleep(ms > 1 ? ms - 1 : 0);
   }
 }
 

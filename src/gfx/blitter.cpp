@@ -100,19 +100,24 @@ void CopyPixels(uint16_t* out, const uint16_t* in, int32_t w, int32_t h, int32_t
 void BlitRect(uint16_t* destination, int32_t x, int32_t y, int32_t w, int32_t h,
               const uint16_t* source, int32_t sx, int32_t sy, uint8_t opaque) {
   const Surface dest = DestinationOf(destination);
+  // A rectangle wholly outside the destination draws nothing; the tests
+  // come first and compare without adding, so that no position or size
+  // overflows.
+  if (w <= 0 || h <= 0 || x >= dest.width || y >= dest.height) return;
   if (x < 0) {
+    if (w <= -static_cast<int64_t>(x)) return;
     w += x;
     sx -= x;
     x = 0;
   }
-  if (x + w > dest.width) w = dest.width - x;
+  if (w > dest.width - x) w = dest.width - x;
   if (y < 0) {
+    if (h <= -static_cast<int64_t>(y)) return;
     h += y;
     sy -= y;
     y = 0;
   }
-  if (y + h > dest.height) h = dest.height - y;
-  if (h <= 0 || w <= 0) return;
+  if (h > dest.height - y) h = dest.height - y;
 
   const int32_t sourceWidth = source[0];
   const uint16_t* in = source + 2 + sy * sourceWidth + sx;

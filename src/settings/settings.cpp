@@ -96,6 +96,12 @@ void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& re
   std::memcpy(record.reserved41, bytes + 41, 3);
 }
 
+bool SaveRecordImageValid(const uint8_t bytes[SaveRecordBytes]) {
+  SaveRecordLayout record;
+  DecodeSaveRecord(bytes, record);
+  return static_cast<uint16_t>(record.checksum) == static_cast<uint16_t>(SaveRecordChecksum(record));
+}
+
 void KeepSettingsInMemory(const uint8_t* bytes) {
   SettingsInMemory = 1;
   HaveStartBytes = bytes ? 1 : 0;

@@ -67,6 +67,9 @@ int16_t SaveRecordChecksum(const SaveRecordLayout& record);
 void EncodeSaveRecord(const SaveRecordLayout& record, uint8_t bytes[SaveRecordBytes]);
 void DecodeSaveRecord(const uint8_t bytes[SaveRecordBytes], SaveRecordLayout& record);
 
+// Whether 44 bytes are a record the game wrote: its checksum fits.
+bool SaveRecordImageValid(const uint8_t bytes[SaveRecordBytes]);
+
 // Where the settings file lives: <data folder>/tavoni.sav. Built by
 // LoadSettings, kept for SaveSettings.
 extern char SettingsPath[4096];

@@ -4,6 +4,7 @@
 #include "system/mikmod_library.h"
 
 #include "settings/settings.h"
+#include "system/audio_driver.h"
 
 int8_t SoundAllowance = 0;
 uint8_t SoundUnavailable = 0;
@@ -18,14 +19,19 @@ void PlayEffect(int8_t n) {
   // over. An effect that is not loaded uses up its start but plays nothing;
   // the library must never be handed a null sample.
   if (n < 0 || n >= SoundCount || !SoundSamples[n]) return;
-  Sample_Play(SoundSamples[n], 0, 0);
+  NoteEffectStarted(Sample_Play(SoundSamples[n], 0, 0), n);
 }
 
 void UpdateSound() {
+  const uint32_t mixed = AudioBytesMixed();
   MikMod_Update();
+  if (AudioBytesMixed() != mixed) EffectVoicesUnmixed = 0;
 }
 
 void ResetSoundRules() {
   SoundAllowance = 0;
   SoundUnavailable = 0;
+  for (int8_t& sound : EffectVoices.Sound) sound = -1;
+  NextEffectVoice = 0;
+  EffectVoicesUnmixed = 0;
 }

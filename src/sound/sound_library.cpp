@@ -14,12 +14,18 @@ uint8_t SoundListsRegistered = 0;
 
 }  // namespace
 
+void (*RegisterSoundDrivers)() = nullptr;
+
 void StartSound() {
   if (!SoundListsRegistered) {
     // The host has installed our own output driver first, so that the
-    // library's automatic choice takes it.
-    MikMod_RegisterAllDrivers();
-    MikMod_RegisterAllLoaders();
+    // library's automatic choice takes it; the silent driver is there for
+    // when no device answers.
+    if (RegisterSoundDrivers) {
+      RegisterSoundDrivers();
+    } else {
+      MikMod_RegisterDriver(&drv_nos);
+    }
     SoundListsRegistered = 1;
   }
 
@@ -49,6 +55,7 @@ void StartSound() {
 
   if (SoundLibraryReady) {
     MikMod_SetNumVoices(-1, 4);  // no music voices, four for effects
+    LibraryNextVoice = 0;        // the library's turn starts again at voice 0
     MikMod_EnableOutput();
   }
 }

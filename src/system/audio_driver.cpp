@@ -8,6 +8,7 @@ const AudioSinkInterface* Sink = nullptr;
 const AudioSinkInterface* OpenSink = nullptr;  // the sink the driver opened
 SBYTE MixBuffer[AudioMixPiece];
 uint8_t VolumePercent = 100;
+uint32_t BytesMixed = 0;
 
 // The player's volume, applied to the mixed bytes around their middle (128).
 void ApplyVolume(uint8_t* bytes, uint32_t count) {
@@ -59,6 +60,7 @@ void FeedSink(ULONG (*produce)(SBYTE* buffer, ULONG bytes)) {
     const uint32_t piece = wanted < AudioMixPiece ? wanted : AudioMixPiece;
     const ULONG made = produce(MixBuffer, piece);
     if (made == 0) break;
+    BytesMixed += static_cast<uint32_t>(made);
     ApplyVolume(reinterpret_cast<uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
     OpenSink->write(reinterpret_cast<const uint8_t*>(MixBuffer), static_cast<uint32_t>(made));
     wanted -= made < wanted ? static_cast<uint32_t>(made) : wanted;
@@ -130,6 +132,10 @@ const AudioSinkInterface* CurrentAudioSink() {
 
 void SetAudioVolume(uint32_t percent) {
   VolumePercent = static_cast<uint8_t>(percent > 100 ? 100 : percent);
+}
+
+uint32_t AudioBytesMixed() {
+  return BytesMixed;
 }
 
 uint32_t AudioVolume() {

@@ -24,7 +24,7 @@ struct AudioSinkInterface {
 // Installs the driver in the library and selects where the mixed sound
 // goes; nullptr: nowhere (the driver then fails to open, and the game plays
 // silently). The host does this before the sound starts: the driver must be
-// registered before MikMod_RegisterAllDrivers, so that the library's
+// registered before the library's own drivers, so that the library's
 // automatic choice, which takes the first driver that is present, takes it.
 void UseAudioSink(const AudioSinkInterface* sink);
 const AudioSinkInterface* CurrentAudioSink();
@@ -32,6 +32,10 @@ const AudioSinkInterface* CurrentAudioSink();
 // The largest piece the driver mixes at once; a sink that wants more gets
 // it in several pieces.
 constexpr uint32_t AudioMixPiece = 4096;
+
+// How many bytes the driver has mixed since the process started (it wraps
+// round): whether the library has mixed since some moment.
+uint32_t AudioBytesMixed();
 
 // The player's volume, 0 (silent) to 100 (as mixed, the default); larger
 // values count as 100. Applied to every byte the driver hands on.

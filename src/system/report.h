@@ -13,3 +13,7 @@
 #define TAVONI_PRINTF_FORMAT printf
 #endif
 __attribute__((format(TAVONI_PRINTF_FORMAT, 1, 2))) void ReportFailure(const char* format, ...);
+
+// A program that has a log of its own besides the terminal (a libretro
+// frontend's) gets every report there too; nullptr: the terminal alone.
+void SetFailureListener(void (*listener)(const char* why));

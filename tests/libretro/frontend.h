@@ -6,6 +6,7 @@
 #include <libretro.h>
 
 #include <cstdint>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,7 +25,9 @@ struct TestFrontend {
   // Loads the core (the one built, or a copy of it) and calls retro_init;
   // saveFolder is what GET_SAVE_DIRECTORY answers ("" : not answered). The
   // callbacks go to the frontend made last.
-  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE);
+  // optionsVersion: the core options interface the frontend knows.
+  explicit TestFrontend(const std::string& saveFolder, const char* corePath = TAVONI_LIBRETRO_CORE,
+                        unsigned optionsVersion = 2);
   ~TestFrontend();
   TestFrontend(const TestFrontend&) = delete;
   TestFrontend& operator=(const TestFrontend&) = delete;
@@ -49,6 +52,17 @@ struct TestFrontend {
   void* library = nullptr;
   // What the core said and sent.
   bool supportsNoGame = false;
+  bool canDupe = false;  // what GET_CAN_DUPE answers
+  size_t duplicates = 0;  // runs that sent the last picture again (null)
+  std::vector<std::string> log;  // what the core wrote to the log interface
+  // The core's options: their values (the defaults it declared, unless set
+  // with SetOption) and the values each may take.
+  std::map<std::string, std::string> options;
+  std::map<std::string, std::vector<std::string>> optionValues;
+  bool optionsChanged = false;
+  unsigned optionsVersion = 2;  // 1: a frontend that knows only SET_VARIABLES
+  // The player chooses another value in the frontend's menu.
+  void SetOption(const std::string& key, const std::string& value);
   bool shutdownRequested = false;
   int pixelFormat = -1;
   std::vector<retro_input_descriptor> descriptors;
@@ -57,6 +71,7 @@ struct TestFrontend {
   unsigned height = 0;
   size_t pitch = 0;
   std::vector<uint16_t> picture;  // 240 x 320 RGB565 of the last run that sent one
+  const void* pictureData = nullptr;  // where the core said that picture is
   size_t runsWithPicture = 0;
   std::vector<size_t> audioFramesPerRun;
   std::vector<int16_t> audio;  // all the stereo frames sent
@@ -82,6 +97,13 @@ struct TestFrontend {
   bool (*serialize)(void*, size_t) = nullptr;
   bool (*unserialize)(const void*, size_t) = nullptr;
   unsigned (*apiVersion)() = nullptr;
+  void* (*memoryData)(unsigned) = nullptr;
+  size_t (*memorySize)(unsigned) = nullptr;
+
+  // The save memory as the frontend sees it (empty when there is none).
+  std::vector<uint8_t> SaveRam();
+  // Writes bytes into it, as a frontend that loads its save file does.
+  void LoadSaveRam(const std::vector<uint8_t>& bytes);
 
  private:
   bool loaded_ = false;
@@ -91,3 +113,7 @@ struct TestFrontend {
 // The pointer coordinate (-0x7FFF..0x7FFF) of the middle of pixel p of a
 // picture size pixels across.
 int16_t PointerAt(int32_t pixel, int32_t size);
+
+// The settings file (and save memory) of the game: the defaults, with the
+// action buttons' codes and the high score (in tens of points) given.
+std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB, int16_t highScore = 0);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstddef>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
@@ -19,19 +20,6 @@ namespace {
 constexpr uint8_t TitleState = 0;
 constexpr uint8_t PlayingState = 1;
 constexpr uint8_t MenuState = 12;
-
-// The settings file: the defaults, with the action buttons' codes given.
-std::vector<uint8_t> SettingsFile(uint32_t keyA, uint32_t keyB) {
-  std::vector<uint8_t> bytes(44, 0);
-  bytes[0] = 19;  // wait
-  bytes[4] = 19;  // checksum: wait + spare + highScore
-  const uint32_t keys[8] = {0x26, 0x27, 0x28, 0x25, keyA, keyB, 0xC3, 0xC4};
-  for (int k = 0; k < 8; ++k) {
-    for (int i = 0; i < 4; ++i) bytes[8 + 4 * k + i] = static_cast<uint8_t>(keys[k] >> (8 * i));
-  }
-  bytes[40] = 1;  // sound on
-  return bytes;
-}
 
 void WriteFile(const std::string& path, const std::vector<uint8_t>& bytes) {
   std::ofstream out(path, std::ios::binary);
@@ -94,6 +82,28 @@ TEST(LibretroCore, TwoCopiesOfTheCoreRunSideBySide) {
   EXPECT_EQ(second.runsWithPicture, 13u);
 }
 
+// A core lives in the frontend's process: it brings no sound or window
+// system of its own, only the C and C++ runtimes and zlib (and, in a
+// sanitized build, the sanitizers' runtimes).
+TEST(LibretroCore, NeedsOnlyTheRuntimesAndZlib) {
+  FILE* pipe = popen("ldd '" TAVONI_LIBRETRO_CORE "'", "r");
+  ASSERT_NE(pipe, nullptr);
+  const std::set<std::string> allowed = {"linux-vdso.so.1", "libc.so.6",   "libm.so.6",    "libstdc++.so.6",
+                                         "libgcc_s.so.1",   "libz.so.1",   "libdl.so.2",   "libpthread.so.0",
+                                         "libasan.so.8",    "libubsan.so.1", "ld-linux-x86-64.so.2"};
+  char line[1024];
+  int libraries = 0;
+  while (std::fgets(line, sizeof line, pipe)) {
+    std::string name = std::string(line).substr(std::string(line).find_first_not_of(" \t"));
+    name = name.substr(0, name.find_first_of(" \t\n"));
+    name = name.substr(name.rfind('/') + 1);
+    EXPECT_EQ(allowed.count(name), 1u) << "the core needs " << name;
+    ++libraries;
+  }
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_GE(libraries, 3) << "ldd listed the C library at least";
+}
+
 TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
   TestFolder folder;
   TestFrontend frontend(folder.path);
@@ -115,6 +125,7 @@ TEST(LibretroCore, DeclaresItsPictureTimingSoundAndControls) {
   // Every control is named.
   const std::pair<unsigned, unsigned> controls[] = {
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_LEFT}, {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_RIGHT},
+      {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_UP},   {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_DOWN},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_B},    {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_A},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_Y},    {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_X},
       {RETRO_DEVICE_JOYPAD, RETRO_DEVICE_ID_JOYPAD_START}, {RETRO_DEVICE_ANALOG, RETRO_DEVICE_ID_ANALOG_X},
@@ -242,6 +253,49 @@ TEST(LibretroCore, QuitAsksTheFrontendToCloseAndWritesTheSettingsToTheSaveFolder
   EXPECT_EQ(frontend.audioFramesPerRun.back(), OwedInRun(frontend.audioFramesPerRun.size()));
 }
 
+// The menu by pad, as the window's keys work it: Start opens it, the
+// D-pad puts the stylus on an entry and moves it, a face button lifts it
+// and the entry acts; Up from no entry wraps to "Quit".
+TEST(LibretroCore, ThePadWorksTheMenu) {
+  TestFolder folder;
+  const std::string file = folder.path + "/tavoni.sav";
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(10);
+  // Each press held for three runs and let go for three, so that every
+  // touch it makes is seen by a game frame.
+  const auto press = [&frontend](unsigned id) {
+    frontend.RunFor(3, Pad(id));
+    frontend.RunFor(3);
+  };
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  ASSERT_EQ(frontend.GameState(), MenuState);
+  // Down three times: "--Wait++"; Right: its raising half; B: one longer.
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_DOWN);
+  press(RETRO_DEVICE_ID_JOYPAD_RIGHT);
+  press(RETRO_DEVICE_ID_JOYPAD_B);
+  EXPECT_EQ(frontend.GameState(), MenuState) << "the menu's pad buttons started nothing";
+  // X, another face button, taps the same place again: two longer.
+  press(RETRO_DEVICE_ID_JOYPAD_X);
+  // Start closes the menu and opens it again; Up then wraps to "Quit".
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  EXPECT_EQ(frontend.GameState(), TitleState);
+  press(RETRO_DEVICE_ID_JOYPAD_START);
+  ASSERT_EQ(frontend.GameState(), MenuState);
+  press(RETRO_DEVICE_ID_JOYPAD_UP);
+  press(RETRO_DEVICE_ID_JOYPAD_A);
+  for (int i = 0; i < 10 && !frontend.shutdownRequested; ++i) frontend.Run();
+  EXPECT_TRUE(frontend.shutdownRequested) << "\"Quit\" chosen by the pad";
+  const std::vector<uint8_t> saved = ReadFile(file);
+  ASSERT_EQ(saved.size(), 44u);
+  std::vector<uint8_t> expected = SettingsFile(0xC1, 0xC2);
+  expected[0] = 21;  // the wait, and the checksum with it
+  expected[4] = 21;
+  EXPECT_EQ(saved, expected);
+}
+
 TEST(LibretroCore, ResetShowsTheTitleScreen) {
   TestFolder folder;
   TestFrontend frontend(folder.path);
@@ -319,6 +373,7 @@ TEST(LibretroCore, AReplayAsContentPlaysToItsEndWithItsSoundsAndLeavesTheSaveFol
   for (int16_t sample : frontend.audio) sounding += sample != 0;
   EXPECT_GT(sounding, 1000u) << "the run's effects are heard";
   EXPECT_TRUE(ReadFile(folder.path + "/tavoni.sav").empty());
+  EXPECT_TRUE(frontend.SaveRam().empty()) << "a replay offers no save memory";
 }
 
 // The long reference replay pins the hash of every frame's picture as the
@@ -387,6 +442,58 @@ TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
     frontend.Run();
     EXPECT_EQ(frontend.PictureHash(), first[i]) << "run " << 400 + i;
   }
+  // Back again from further on (hundreds of frames past it), and on again
+  // to a state from there.
+  frontend.RunFor(700);
+  const std::vector<uint8_t> later = frontend.Serialize();
+  frontend.Run();
+  const uint64_t afterLater = frontend.PictureHash();
+  ASSERT_TRUE(frontend.Unserialize(state));
+  frontend.Run();
+  EXPECT_EQ(frontend.PictureHash(), first[0]);
+  ASSERT_TRUE(frontend.Unserialize(later));
+  frontend.Run();
+  EXPECT_EQ(frontend.PictureHash(), afterLater);
+}
+
+// Single-instance run-ahead, as RetroArch does it: every frontend frame runs
+// the core once unheard, saves, runs it once more heard and loads the state
+// saved. What is heard is the sound of the next run of a plain session,
+// sample for sample: a loaded state plays on what was playing.
+TEST(LibretroCore, RunAheadSoundsSampleForSampleAsAPlainSession) {
+  constexpr int Runs = 900;
+  std::vector<int16_t> plain;
+  std::vector<size_t> plainPerRun;
+  {
+    TestFolder folder;
+    TestFrontend frontend(folder.path);
+    ASSERT_TRUE(frontend.Load(Replay.c_str()));
+    frontend.RunFor(Runs + 1);
+    plain = frontend.audio;
+    plainPerRun = frontend.audioFramesPerRun;
+  }
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  std::vector<int16_t> heard;
+  for (int run = 0; run < Runs; ++run) {
+    frontend.Run();
+    const std::vector<uint8_t> state = frontend.Serialize();
+    const size_t before = frontend.audio.size();
+    frontend.Run();
+    heard.insert(heard.end(), frontend.audio.begin() + static_cast<std::ptrdiff_t>(before), frontend.audio.end());
+    ASSERT_TRUE(frontend.Unserialize(state)) << "run " << run;
+  }
+  const std::vector<int16_t> expected(plain.begin() + static_cast<std::ptrdiff_t>(2 * plainPerRun[0]), plain.end());
+  ASSERT_EQ(heard.size(), expected.size());
+  size_t sounding = 0;
+  size_t differing = 0;
+  for (size_t i = 0; i < heard.size(); ++i) {
+    sounding += expected[i] != 0;
+    differing += heard[i] != expected[i];
+  }
+  EXPECT_GT(sounding, 20000u) << "the replay's effects are heard";
+  EXPECT_EQ(differing, 0u);
 }
 
 TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
@@ -418,6 +525,168 @@ TEST(LibretroCore, AStateOfAnotherVersionOrSizeIsRefusedAndChangesNothing) {
     EXPECT_EQ(frontend.Serialize(), now) << "case " << i;
   }
   EXPECT_TRUE(frontend.Unserialize(good));
+}
+
+int16_t HighScoreOf(const std::vector<uint8_t>& record) {
+  return record.size() == 44 ? static_cast<int16_t>(record[2] | record[3] << 8) : -1;
+}
+
+// The frontend keeps the record as its save file: it reads it from the save
+// memory when it likes, and writes it there when it loads the file.
+TEST(LibretroCore, TheSettingsAreTheFrontendsSaveMemoryAndAnOlderStateKeepsTheHighScore) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  RunScripted(frontend, 0, 100);
+  const std::vector<uint8_t> older = frontend.Serialize();
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2)) << "the defaults, checksum and all";
+
+  // The frontend loads the player's save: 150 points.
+  frontend.LoadSaveRam(SettingsFile(0xC1, 0xC2, 15));
+  frontend.Run();
+  EXPECT_EQ(HighScoreOf(frontend.SaveRam()), 15);
+  ASSERT_TRUE(frontend.Unserialize(older));
+  frontend.Run();
+  EXPECT_EQ(HighScoreOf(frontend.SaveRam()), 15) << "the older state's high score of 0 does not count";
+  // Bytes that are no record of the game change nothing.
+  std::vector<uint8_t> junk = SettingsFile(0x41, 0x42, 15);
+  junk[4] ^= 1;
+  frontend.LoadSaveRam(junk);
+  frontend.Run();
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2, 15));
+  frontend.Unload();
+  EXPECT_EQ(ReadFile(folder.path + "/tavoni.sav"), SettingsFile(0xC1, 0xC2, 15));
+}
+
+// A state made by another player (other key codes, sound off) or with a
+// record of junk leaves this player's keys and sound switch alone.
+TEST(LibretroCore, AnotherPlayersStateKeepsThisPlayersKeysAndSound) {
+  TestFolder theirs;
+  std::vector<uint8_t> file = SettingsFile(0x41, 0x42);
+  file[40] = 0;  // sound off
+  WriteFile(theirs.path + "/tavoni.sav", file);
+  std::vector<uint8_t> state;
+  {
+    TestFrontend other(theirs.path);
+    ASSERT_TRUE(other.Load(nullptr));
+    other.RunFor(50);
+    state = other.Serialize();
+  }
+  TestFolder mine;
+  TestFrontend frontend(mine.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(10);
+  ASSERT_TRUE(frontend.Unserialize(state));
+  frontend.RunFor(10);
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2));
+  frontend.RunFor(3, Pad(RETRO_DEVICE_ID_JOYPAD_B));
+  EXPECT_EQ(frontend.GameState(), PlayingState) << "B still sends this player's code for button A";
+  frontend.Unload();
+  EXPECT_EQ(ReadFile(mine.path + "/tavoni.sav"), SettingsFile(0xC1, 0xC2));
+}
+
+// The picture handed over stays as the run left it: run-ahead loads a state
+// after the run, before the frontend shows (or takes a screenshot of) it.
+TEST(LibretroCore, APictureHandedOverIsNotChangedByAStateLoadedAfterTheRun) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(nullptr));
+  RunScripted(frontend, 0, 150);
+  const std::vector<uint8_t> earlier = frontend.Serialize();
+  RunScripted(frontend, 150, 100);
+  const std::vector<uint16_t> shown = frontend.picture;
+  const auto* data = static_cast<const uint16_t*>(frontend.pictureData);
+  ASSERT_TRUE(frontend.Unserialize(earlier));
+  ASSERT_NE(data, nullptr);
+  size_t changed = 0;
+  for (size_t i = 0; i < shown.size(); ++i) changed += data[i] != shown[i];
+  EXPECT_EQ(changed, 0u);
+}
+
+// Where the frontend allows it, a run whose picture is the last one again
+// says so instead of sending it; what the frontend shows is the same.
+TEST(LibretroCore, ARepeatedPictureIsSentAsADuplicateWhereTheFrontendTakesThem) {
+  std::vector<uint64_t> shown[2];
+  size_t duplicates[2] = {};
+  for (int dupe = 0; dupe < 2; ++dupe) {
+    TestFolder folder;
+    TestFrontend frontend(folder.path);
+    frontend.canDupe = dupe == 1;
+    ASSERT_TRUE(frontend.Load(nullptr));
+    for (int run = 0; run < 400; ++run) {
+      frontend.Run(Scripted(run));
+      shown[dupe].push_back(frontend.PictureHash());
+    }
+    duplicates[dupe] = frontend.duplicates;
+    EXPECT_EQ(frontend.runsWithPicture + frontend.duplicates, 400u);
+  }
+  EXPECT_EQ(duplicates[0], 0u);
+  // Most runs make no game frame at the default delay (26 in 60).
+  EXPECT_GT(duplicates[1], 150u);
+  EXPECT_EQ(shown[0], shown[1]);
+}
+
+// The frontend's options: the display at once, and the frame delay and
+// the sound switch of the settings record when the player changes them;
+// through the options of the second interface, or the first one's
+// variables.
+class LibretroOptions : public ::testing::TestWithParam<unsigned> {};
+
+TEST_P(LibretroOptions, ChangeTheDisplayTheFrameDelayAndTheSoundAtOnce) {
+  TestFolder folder;
+  WriteFile(folder.path + "/tavoni.sav", SettingsFile(0xC1, 0xC2, 7));
+  TestFrontend frontend(folder.path, TAVONI_LIBRETRO_CORE, GetParam());
+  ASSERT_EQ(frontend.optionValues["tavoni_display"],
+            (std::vector<std::string>{"color", "color512", "landscape", "gray4", "gray2"}));
+  ASSERT_EQ(frontend.optionValues["tavoni_wait"].size(), 30u);
+  EXPECT_EQ(frontend.options["tavoni_wait"], "19");
+  ASSERT_EQ(frontend.optionValues["tavoni_sound"], (std::vector<std::string>{"on", "off"}));
+  frontend.SetOption("tavoni_wait", "5");  // chosen before the game: the settings file's stands
+  ASSERT_TRUE(frontend.Load(nullptr));
+  frontend.RunFor(20);
+  EXPECT_EQ(frontend.SaveRam(), SettingsFile(0xC1, 0xC2, 7));
+  const std::vector<uint16_t> colour = frontend.picture;
+
+  frontend.SetOption("tavoni_wait", "30");
+  frontend.SetOption("tavoni_sound", "off");
+  frontend.SetOption("tavoni_display", "gray2");
+  frontend.Run();
+  const std::vector<uint8_t> record = frontend.SaveRam();
+  ASSERT_EQ(record.size(), 44u);
+  EXPECT_EQ(record[0], 30) << "the frame delay";
+  EXPECT_EQ(record[40], 0) << "the sound switch";
+  // Four greys: every pixel has red, green and blue alike, and the title
+  // shows more than one of them.
+  std::set<uint16_t> greys;
+  for (uint16_t pixel : frontend.picture) {
+    const int r = pixel >> 11, g = (pixel >> 5) & 0x3F, b = pixel & 0x1F;
+    ASSERT_TRUE(r == b && g >> 1 == r) << std::hex << pixel;
+    greys.insert(pixel);
+  }
+  EXPECT_GE(greys.size(), 2u);
+  EXPECT_LE(greys.size(), 4u);
+  // Landscape memory holds the same colours in another order: the same
+  // picture.
+  frontend.SetOption("tavoni_display", "landscape");
+  frontend.Run();
+  EXPECT_EQ(frontend.picture, colour);
+}
+
+INSTANTIATE_TEST_SUITE_P(Interfaces, LibretroOptions, ::testing::Values(2u, 1u));
+
+// A replay that cannot be played says why in the frontend's log.
+TEST(LibretroCore, AReplayThatWillNotLoadSaysWhyInTheFrontendsLog) {
+  TestFolder folder;
+  const std::string path = folder.path + "/cut.tvr";
+  std::vector<uint8_t> replay = ReadFile(Replay);
+  ASSERT_GT(replay.size(), 100u);
+  replay.resize(replay.size() / 2);
+  WriteFile(path, replay);
+  TestFrontend frontend(folder.path);
+  EXPECT_FALSE(frontend.Load(path.c_str()));
+  bool why = false;
+  for (const std::string& line : frontend.log) why |= line.find("damaged") != std::string::npos;
+  EXPECT_TRUE(why) << "the log holds " << frontend.log.size() << " lines";
 }
 
 TEST(LibretroCore, AStateOfAGameIsRefusedByAReplayAndTheOtherWayRound) {

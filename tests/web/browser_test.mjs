@@ -1,6 +1,8 @@
 // The page in headless Chromium, as a player uses it: the first frame is
-// the desktop's title frame, a tap starts a run, Right turns the bird,
-// Escape opens the menu, a changed frame delay survives a reload, the
+// the desktop's title frame, the controls card shows on the first visit,
+// a tap starts a run, Right turns the bird, Escape opens the menu, the
+// pad and the keys work the menu as in the window (P, M, the volume keys,
+// F1 without the browser's help), a changed frame delay survives a reload, the
 // reference replay given as ?replay= ends in its reference state with the
 // sound reaching the audio graph, ?display=gray4 shows greys, a browser
 // without sound plays at once, and on a phone-sized touch screen the
@@ -52,7 +54,8 @@ async function click(page, x, y) {
   await page.send("Input.dispatchMouseEvent", {type: "mouseReleased", x: px, y: py, button: "left", clickCount: 1});
 }
 
-const Keys = {ArrowRight: 39, Escape: 27};
+const Keys = {ArrowRight: 39, ArrowLeft: 37, ArrowDown: 40, Escape: 27, Enter: 13, KeyP: 80, KeyM: 77, KeyQ: 81,
+              Minus: 189, Equal: 187, F1: 112};
 async function press(page, code) {
   const key = {code, key: code, windowsVirtualKeyCode: Keys[code], nativeVirtualKeyCode: Keys[code]};
   await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...key});
@@ -93,6 +96,15 @@ async function desktop(browser, base) {
   assert.equal(await page.evaluate("document.getElementById('screen').getBoundingClientRect().width"), 480,
                "the picture is the largest whole multiple that fits");
 
+  // The first visit shows the controls card; the first key puts it away
+  // and does nothing else.
+  assert.equal(await page.evaluate("window.tavoni.cardShown"), true, "the controls card on the first visit");
+  assert.equal(await page.evaluate("getComputedStyle(document.getElementById('card')).display"), "block");
+  await press(page, "KeyQ");
+  await page.waitFor("!window.tavoni.cardShown", "the card put away by a key");
+  await frames(page, 2);
+  assert.equal(await page.evaluate(`${state}.GameState`), 0, "the key that put the card away started nothing");
+
   await click(page, 120, 200);
   await page.waitFor(`${state}.GameState === 1`, "a run started by a tap");
 
@@ -125,6 +137,18 @@ async function desktop(browser, base) {
   await setPad(9, true);
   await page.waitFor(`${state}.GameState === 12`, "the gamepad's Start opening the menu");
   await setPad(9, false);
+  // In the menu the D-pad puts the stylus on the entries and A lifts it:
+  // Down three times is "--Wait++", Right its raising half.
+  const padDelay = await page.evaluate("window.tavoni.frameDelay()");
+  const padPress = async (button) => {
+    await setPad(button, true);
+    await frames(page, 2);
+    await setPad(button, false);
+    await frames(page, 2);
+  };
+  for (const button of [13, 13, 13, 15, 0]) await padPress(button);
+  await page.waitFor(`window.tavoni.frameDelay() === ${padDelay + 1}`, "the pad raising the delay in the menu");
+  assert.equal(await page.evaluate(`${state}.GameState`), 12, "the menu's pad buttons started nothing");
   await press(page, "Escape");
   await page.waitFor(`${state}.GameState === 1`, "Escape closing the menu");
   await frames(page, 2);
@@ -142,8 +166,41 @@ async function desktop(browser, base) {
   await page.waitFor("window.tavoni.frames > 0 && window.tavoni.frameDelay() > 0", "the reloaded page");
   assert.equal(await page.evaluate("window.tavoni.frameDelay()"), delay + 1, "the delay survives a reload");
 
-  // "Quit" on a page saves and shows the title again.
   await page.waitFor(`${state}.GameState === 0`, "the title after the reload");
+  assert.equal(await page.evaluate("window.tavoni.cardShown"), false, "the card on the first visit only");
+
+  // The keys work the menu as in the window: P opens it, the arrows hold
+  // the stylus on an entry, Return lifts it; M switches the sound.
+  const step = async (code) => {
+    await press(page, code);
+    await frames(page, 2);
+  };
+  await step("KeyP");
+  await page.waitFor(`${state}.GameState === 12`, "P opening the menu");
+  for (const code of ["ArrowDown", "ArrowDown", "ArrowDown", "ArrowLeft", "Enter"]) await step(code);
+  await page.waitFor(`window.tavoni.frameDelay() === ${delay}`, "the keys lowering the delay in the menu");
+  assert.equal(await page.evaluate("window.tavoni.soundOn()"), 1);
+  await step("KeyM");
+  await page.waitFor("window.tavoni.soundOn() === 0", "M switching the sound off");
+  await step("KeyM");
+  await page.waitFor("window.tavoni.soundOn() === 1", "M switching it on again");
+  await step("KeyP");
+  await page.waitFor(`${state}.GameState === 0`, "P closing the menu");
+  await step("Minus");
+  assert.equal(await page.evaluate("window.tavoni.volume"), 90, "- lowering the volume by ten");
+  assert.equal(await page.evaluate("document.getElementById('note').textContent"), "Volume 90");
+  await step("Equal");
+  assert.equal(await page.evaluate("window.tavoni.volume"), 100, "= raising it again");
+  // F1 on the title shows the card, and the browser's own F1 does nothing.
+  await page.evaluate("window.addEventListener('keydown', (e) => { window.keyPrevented = e.defaultPrevented; }); true");
+  await press(page, "F1");
+  assert.equal(await page.evaluate("window.keyPrevented"), true, "F1's browser default prevented");
+  await frames(page, 2);
+  assert.equal(await page.evaluate("window.tavoni.cardShown"), true, "F1 showing the card");
+  await step("KeyQ");
+  assert.equal(await page.evaluate("window.tavoni.cardShown"), false);
+
+  // "Quit" on a page saves and shows the title again.
   await press(page, "Escape");
   await page.waitFor(`${state}.GameState === 12`, "the menu from the title");
   const savesBeforeQuit = await page.evaluate("window.tavoni.saves");

@@ -7,7 +7,10 @@
 //   --capture FILE         measures a recording of the mixed output instead
 //                          (raw 8-bit unsigned mono at 11025 Hz, as SDL's disk
 //                          driver writes it): its separate sounds, their
-//                          peaks and loudness, and the median peak
+//                          peaks and loudness, and the median peak; with
+//                          --doc FILE --replay NAME it also writes the summary
+//                          into FILE's section on the window (which --doc
+//                          alone keeps as it is)
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -64,13 +67,16 @@ std::vector<Effect> MeasureBank() {
 }
 
 void PrintTable(const std::vector<Effect>& effects) {
-  std::printf("%-3s %6s %7s %5s %7s %8s %8s %5s %5s %5s %8s %7s %7s %5s %8s %8s\n", "id", "n", "ms", "peak", "dB(A)",
-              "dominant", "centre", "<400", "<150", "dc", "flatness", "attack", "faded", "ends", "early", "late");
+  std::printf("%-3s %6s %7s %5s %7s %8s %8s %5s %5s %5s %5s %5s %8s %7s %7s %7s %5s %8s %8s\n", "id", "n", "ms", "peak",
+              "dB(A)", "dominant", "centre", "<400", "<150", "2-5k", "300ms", "dc", "flatness", "half", "at peak", "faded",
+              "ends", "early", "late");
   for (const Effect& e : effects) {
     const SoundMeasure& m = e.m;
-    std::printf("%-3d %6d %7.1f %5.2f %7.1f %6.0fHz %6.0fHz %4.0f%% %4.0f%% %5.2f %8.3f %5.1fms %5.0fms %2d/%-2d %6.0fHz %6.0fHz\n",
+    std::printf("%-3d %6d %7.1f %5.2f %7.1f %6.0fHz %6.0fHz %4.0f%% %4.0f%% %4.0f%% %4.0f%% %5.2f %8.3f %5.1fms %5.1fms "
+                "%5.0fms %2d/%-2d %6.0fHz %6.0fHz\n",
                 e.id, m.samples, m.ms, m.peak, m.loudnessDb, m.dominantHz, m.centroidHz, 100 * m.lowShare,
-                100 * m.bassShare, m.dcOffset, m.flatness, m.attackMs, m.lastLoudMs, m.firstOffset, m.lastOffset, m.earlyHz, m.lateHz);
+                100 * m.bassShare, 100 * m.presenceShare, 100 * m.earlyShare, m.dcOffset, m.flatness, m.transientMs,
+                m.peakMs, m.lastLoudMs, m.firstOffset, m.lastOffset, m.earlyHz, m.lateHz);
   }
 }
 
@@ -83,6 +89,24 @@ bool WriteWaves(const std::vector<Effect>& effects, const std::string& dir) {
     if (!out) return false;
   }
   return true;
+}
+
+// The section of docs/sounds.md on what the window played, kept when only
+// the bank is measured.
+const char* const CaptureHeading = "## Heard in the window";
+
+// The section headed `heading` of a Markdown text, heading included; "" if
+// there is none.
+std::string Section(const std::string& text, const std::string& heading) {
+  const size_t at = text.find("\n" + heading + "\n");
+  if (at == std::string::npos) return "";
+  const size_t end = text.find("\n## ", at + 1);
+  return text.substr(at + 1, end == std::string::npos ? std::string::npos : end - at);
+}
+
+std::string ReadWhole(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
 // The section "## The loudness plan" of a Markdown file, without its heading.
@@ -103,7 +127,8 @@ std::string PlanSection(const std::string& path) {
   return text;
 }
 
-bool WriteDoc(const std::vector<Effect>& effects, const std::string& path, const std::string& planPath) {
+bool WriteDoc(const std::vector<Effect>& effects, const std::string& path, const std::string& planPath,
+              const std::string& captureSection) {
   const std::string plan = PlanSection(planPath);
   if (plan.empty()) {
     std::fprintf(stderr, "sound_bank_report: no \"## The loudness plan\" in %s\n", planPath.c_str());
@@ -117,19 +142,24 @@ bool WriteDoc(const std::vector<Effect>& effects, const std::string& path, const
   out << "# The sound effects: plan and measurements\n\n"
       << "Written by `sound_bank_report --doc` (the build target `sounds_doc`) from the bank the game is\n"
       << "built with; the plan is copied from `assets/sounds/README.md`. Change the descriptions, rebuild,\n"
-      << "and run `cmake --build BUILD --target sounds_doc` to bring this file up to date.\n\n"
+      << "and run `cmake --build BUILD --target sounds_doc` to bring this file up to date. Its last\n"
+      << "section comes from `tools/soundgen/measure-replay.sh BUILD REPLAY --doc`, which plays a replay in\n"
+      << "the window; the target keeps it as it is.\n\n"
       << "## The loudness plan\n\n"
       << plan << "\n"
       << "## The bank, loudest first\n\n"
-      << "| id | heard for | length | peak | loudness | dominant | centre | below 400 Hz | below 150 Hz | DC offset |\n"
-      << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|\n";
+      << "| id | heard for | length | peak | loudness | dominant | centre | 2 to 5 kHz | first 300 ms | half peak at | peak at "
+         "| below 400 Hz | below 150 Hz | DC offset |\n"
+      << "|---:|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n";
   char row[512];
   for (const Effect& e : loudest) {
     const SoundMeasure& m = e.m;
     std::snprintf(row, sizeof row,
-                  "| %d | %s | %d (%.0f ms) | %.2f | %.1f dB | %.0f Hz | %.0f Hz | %.0f %% | %.0f %% | %+.2f |\n", e.id,
-                  EffectEvent[e.id], m.samples, m.ms, m.peak, m.loudnessDb, m.dominantHz, m.centroidHz,
-                  100 * m.lowShare, 100 * m.bassShare, m.dcOffset);
+                  "| %d | %s | %d (%.0f ms) | %.2f | %.1f dB | %.0f Hz | %.0f Hz | %.0f %% | %.0f %% | %.1f ms | %.1f ms "
+                  "| %.0f %% | %.0f %% | %+.2f |\n",
+                  e.id, EffectEvent[e.id], m.samples, m.ms, m.peak, m.loudnessDb, m.dominantHz, m.centroidHz,
+                  100 * m.presenceShare, 100 * m.earlyShare, m.transientMs, m.peakMs, 100 * m.lowShare,
+                  100 * m.bassShare, m.dcOffset);
     out << row;
   }
   out << "\n"
@@ -139,20 +169,27 @@ bool WriteDoc(const std::vector<Effect>& effects, const std::string& path, const
       << "  effect reaches the output 6 dB lower.\n"
       << "- **dominant**: the strongest frequency of the whole effect; **centre**: the centre of its\n"
       << "  spectrum's energy, how bright it sounds.\n"
+      << "- **2 to 5 kHz**: the share of its energy there, where a sound turns shrill.\n"
+      << "- **first 300 ms**: the share of its energy in its first 300 ms. The library gives each effect\n"
+      << "  the next of its four voices in turn, so a long effect is cut by the fourth effect after it;\n"
+      << "  what it says must be said early.\n"
+      << "- **half peak at**, **peak at**: when its swing first reaches half of its largest, and when\n"
+      << "  its largest swing comes: how quickly it strikes.\n"
       << "- **below 400 Hz**, **below 150 Hz**: the share of its energy there, which a phone's or a\n"
       << "  laptop's speaker hardly plays.\n"
       << "- **DC offset**: the mean distance from silence, in 8-bit steps.\n";
+  const std::string before = ReadWhole(path);
+  const std::string heard = captureSection.empty() ? Section(before, CaptureHeading) : captureSection;
+  if (!heard.empty()) out << "\n" << heard;
 
   // Written only when it changes.
-  std::ifstream old(path, std::ios::binary);
-  const std::string before((std::istreambuf_iterator<char>(old)), std::istreambuf_iterator<char>());
   if (before == out.str()) return true;
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   file << out.str();
   return static_cast<bool>(file);
 }
 
-int MeasureCapture(const std::string& path) {
+int MeasureCapture(const std::string& path, std::string* summary) {
   std::ifstream in(path, std::ios::binary);
   const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (bytes.empty()) {
@@ -178,22 +215,48 @@ int MeasureCapture(const std::string& path) {
   const size_t n = peaks.size();
   const double median = n % 2 ? peaks[n / 2] : (peaks[n / 2 - 1] + peaks[n / 2]) / 2.0;
   const auto clipped = std::count_if(bytes.begin(), bytes.end(), [](uint8_t b) { return b == 0 || b == 255; });
-  std::printf("%zu separate sounds in %.1f s: peak median %.1f of 127, lowest %d, highest %d; %ld samples clipped\n", n,
-              bytes.size() / 11025.0, median, peaks.front(), peaks.back(), static_cast<long>(clipped));
+  char line[256];
+  std::snprintf(line, sizeof line,
+                "%zu separate sounds in %.1f s: peak median %.1f of 127, lowest %d, highest %d; %ld samples clipped", n,
+                bytes.size() / 11025.0, median, peaks.front(), peaks.back(), static_cast<long>(clipped));
+  std::printf("%s\n", line);
+  if (summary) *summary = line;
   return 0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::string wavDir, docPath, planPath, capturePath;
+  std::string wavDir, docPath, planPath, capturePath, replayName;
   for (int i = 1; i + 1 < argc; ++i) {
     if (std::strcmp(argv[i], "--wav-dir") == 0) wavDir = argv[++i];
     else if (std::strcmp(argv[i], "--doc") == 0) docPath = argv[++i];
     else if (std::strcmp(argv[i], "--plan") == 0) planPath = argv[++i];
     else if (std::strcmp(argv[i], "--capture") == 0) capturePath = argv[++i];
+    else if (std::strcmp(argv[i], "--replay") == 0) replayName = argv[++i];
   }
-  if (!capturePath.empty()) return MeasureCapture(capturePath);
+  if (!capturePath.empty()) {
+    std::string summary;
+    const int status = MeasureCapture(capturePath, &summary);
+    if (status != 0 || docPath.empty()) return status;
+    if (replayName.empty()) {
+      std::fprintf(stderr, "sound_bank_report: --capture with --doc needs --replay NAME\n");
+      return 1;
+    }
+    // Only the section on the window changes; the rest of the file stays.
+    std::string text = ReadWhole(docPath);
+    const std::string old = Section(text, CaptureHeading);
+    const std::string section = std::string(CaptureHeading) + "\n\n" +
+                                "The reference replay `" + replayName +
+                                "` played in the game's window with SDL's disk audio driver "
+                                "(`tools/soundgen/measure-replay.sh`), everything the game mixed measured:\n\n" +
+                                summary + ".\n";
+    if (old.empty()) text += "\n" + section;
+    else text.replace(text.find(old), old.size(), section);
+    std::ofstream file(docPath, std::ios::binary | std::ios::trunc);
+    file << text;
+    return file ? 0 : 1;
+  }
 
   const std::vector<Effect> effects = MeasureBank();
   PrintTable(effects);
@@ -206,7 +269,7 @@ int main(int argc, char** argv) {
       std::fprintf(stderr, "sound_bank_report: --doc needs --plan README.md\n");
       return 1;
     }
-    if (!WriteDoc(effects, docPath, planPath)) return 1;
+    if (!WriteDoc(effects, docPath, planPath, "")) return 1;
   }
   return 0;
 }

@@ -123,6 +123,11 @@ bool ReadDescription(const std::string& path, SoundDescription& sound, std::stri
     } else if (key == "dcblock") {
       if (!one(w, "Hz", value) || value < 0 || value >= 1000) return fail("dcblock takes a frequency below 1 kHz, or 0");
       sound.dcBlockHz = value;
+    } else if (key == "silence") {
+      if (w.size() != 3 || w[1] != "below" || !Number(w[2], "dB", value) || value >= 0 || value < -90) {
+        return fail("silence takes 'below' and a level in dB, -90 to below 0");
+      }
+      sound.silenceDb = value;
     } else if (key == "mixdrive") {
       if (!one(w, "", value) || value < 0) return fail("mixdrive takes an amount from 0");
       sound.mixDrive = value;

@@ -60,6 +60,8 @@ struct SoundDescription {
   uint32_t seed = 1;                 // noise generator start
   double mixDrive = 0;               // soft saturation (tanh) of the whole mix, for a denser sound; 0: none
   double dcBlockHz = 40;             // the mix's high-pass, against offset and rumble a speaker cannot play
+  double silenceDb = 0;              // below 0: once the mix has fallen below this level (dB of full
+                                     // scale) for good, it fades out within 5 ms and stays silent
   std::vector<Voice> voices;
   std::vector<ExtraChunk> chunks;    // written after the data chunk
 };

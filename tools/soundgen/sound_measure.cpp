@@ -105,12 +105,26 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   m.ms = count * 1000.0 / Rate;
   if (count <= 0) return m;
   std::vector<double> x(static_cast<size_t>(count));
-  double energy = 0, sum = 0;
+  double energy = 0, sum = 0, early = 0;
+  int32_t peakAt = 0;
+  const int32_t earlyCount = static_cast<int32_t>(Rate * 0.3);
   for (int32_t i = 0; i < count; ++i) {
     x[i] = (samples[i] - 128) / 128.0;
-    m.peak = std::max(m.peak, std::fabs(x[i]));
+    if (std::fabs(x[i]) > m.peak) {
+      m.peak = std::fabs(x[i]);
+      peakAt = i;
+    }
     energy += x[i] * x[i];
+    if (i < earlyCount) early += x[i] * x[i];
     sum += samples[i] - 128;
+  }
+  m.peakMs = peakAt * 1000.0 / Rate;
+  m.earlyShare = energy > 0 ? early / energy : 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (std::fabs(x[i]) >= m.peak / 2) {
+      m.transientMs = i * 1000.0 / Rate;
+      break;
+    }
   }
   m.rms = std::sqrt(energy / count);
   m.dcOffset = sum / count;
@@ -123,7 +137,7 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
   const size_t size = PowerOfTwoAtLeast(std::max<size_t>(4 * static_cast<size_t>(count), 32768));
   {
     const std::vector<double> power = PowerSpectrum(x.data(), x.size(), size, false);
-    double total = 0, low = 0, bass = 0, moment = 0;
+    double total = 0, low = 0, bass = 0, moment = 0, presence = 0;
     for (size_t k = 0; k <= size / 2; ++k) {
       const double hz = k * Rate / size;
       const double p = (k == 0 || k == size / 2 ? 1 : 2) * power[k];
@@ -131,7 +145,9 @@ SoundMeasure MeasureSound(const uint8_t* samples, int32_t count) {
       moment += p * hz;
       if (hz < 400) low += p;
       if (hz < 150) bass += p;
+      if (hz >= 2000 && hz <= 5000) presence += p;
     }
+    m.presenceShare = total > 0 ? presence / total : 0;
     m.lowShare = total > 0 ? low / total : 0;
     m.bassShare = total > 0 ? bass / total : 0;
     m.centroidHz = total > 0 ? moment / total : 0;

@@ -16,6 +16,10 @@ struct SoundMeasure {
   double centroidHz;    // the centre of its spectrum's energy: how bright it is
   double lowShare;      // share of its energy below 400 Hz
   double bassShare;     // share of its energy below 150 Hz
+  double presenceShare; // share of its energy from 2 to 5 kHz, where a sound turns shrill
+  double earlyShare;    // share of its energy in its first 300 ms (what a stolen voice still said)
+  double peakMs;        // where its largest swing lies
+  double transientMs;   // until its swing first reaches half of its largest
   double dcOffset;      // mean distance from silence, in 8-bit steps
   double crossingHz;    // half the zero crossings a second, where it is loud
   double flatness;      // 0: a pure tone ... 1: white noise (300 Hz - 5 kHz)

@@ -288,6 +288,22 @@ std::vector<uint8_t> RenderSound(const SoundDescription& sound) {
   for (double x : mix) peak = std::max(peak, std::fabs(x));
   const double scale = peak > 0 ? sound.peak / peak : 0;
 
+  // A long tail that has fallen below the silence level holds only a few
+  // steps of rounding noise; it fades out within 5 ms of its last louder
+  // moment and is silence from there on.
+  if (sound.silenceDb < 0 && scale > 0) {
+    const double floor = std::pow(10.0, sound.silenceDb / 20) / scale;
+    size_t last = 0;
+    for (size_t i = 0; i < mix.size(); ++i) {
+      if (std::fabs(mix[i]) >= floor) last = i;
+    }
+    constexpr size_t TailFade = SampleRate * 5 / 1000;
+    for (size_t i = last + 1; i < mix.size(); ++i) {
+      const size_t into = i - last;
+      mix[i] *= into < TailFade ? 1 - Ramp(static_cast<double>(into) / TailFade) : 0;
+    }
+  }
+
   std::vector<uint8_t> bytes(mix.size());
   for (size_t i = 0; i < mix.size(); ++i) {
     const long level = std::lround(128 + 127 * scale * mix[i]);

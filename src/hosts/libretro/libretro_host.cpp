@@ -2,6 +2,7 @@
 
 #include "hosts/libretro/libretro_audio.h"
 #include "hosts/libretro/libretro_input.h"
+#include "input/host_input.h"
 #include "system/host.h"
 
 namespace {
@@ -15,9 +16,10 @@ uint32_t LibretroTickCount() {
 // The frontend paces the runs; nothing here waits.
 void LibretroSleep(uint32_t) {}
 
-// The message drain: the stylus as the latest runs left it.
+// The message drain: what the latest runs fed in is delivered.
 void LibretroPump() {
-  DeliverLibretroPen();
+  BeginInputPump();
+  EndInputPump();
 }
 
 // The display memory is always there: the frontend shows it.

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/sdl_key_bindings.h"
 
 namespace {
 
@@ -104,8 +104,8 @@ void SetSdlTextPainter(SdlTextPainter painter) {
 }
 
 int ControlsCardLines(char lines[][19], int most) {
-  const int start[] = {SdlButtonA, SdlButtonB, SdlButtonC, SdlButtonD};
-  const int turn[] = {SdlButtonLeft, SdlButtonRight};
+  const int start[] = {InputButtonA, InputButtonB, InputButtonC, InputButtonD};
+  const int turn[] = {InputButtonLeft, InputButtonRight};
   int n = 0;
   auto add = [&](const char* text) {
     if (n < most) std::snprintf(lines[n++], 19, "%s", text);
@@ -121,20 +121,10 @@ int ControlsCardLines(char lines[][19], int most) {
   return n;
 }
 
-void ShowControlsCard() {
-  if (Overlay.card) return;
-  Overlay.card = 1;
+void SetControlsCardShown(bool shown) {
+  if ((Overlay.card != 0) == shown) return;
+  Overlay.card = shown ? 1 : 0;
   Compose();
-}
-
-void HideControlsCard() {
-  if (!Overlay.card) return;
-  Overlay.card = 0;
-  Compose();
-}
-
-bool IsControlsCardShown() {
-  return Overlay.card != 0;
 }
 
 void ShowVolumeNote(uint32_t volume, uint32_t now) {

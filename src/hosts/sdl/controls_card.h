@@ -13,9 +13,8 @@
 using SdlTextPainter = void (*)(uint16_t* image, int32_t x, int32_t y, const char* text);
 void SetSdlTextPainter(SdlTextPainter painter);
 
-void ShowControlsCard();
-void HideControlsCard();
-bool IsControlsCardShown();
+// The card over the picture, as the input's keys ask for it.
+void SetControlsCardShown(bool shown);
 
 // Shows "Volume N" for a second from now (milliseconds of the host's clock).
 void ShowVolumeNote(uint32_t volume, uint32_t now);

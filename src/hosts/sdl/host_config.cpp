@@ -15,7 +15,7 @@
 namespace {
 
 // The buttons' names in the file, in the settings record's order.
-const char* const ButtonNames[SdlButtonCount] = {"up", "right", "down", "left", "a", "b", "c", "d"};
+const char* const ButtonNames[InputButtonCount] = {"up", "right", "down", "left", "a", "b", "c", "d"};
 
 std::string Trim(const std::string& text) {
   const size_t first = text.find_first_not_of(" \t\r");
@@ -161,7 +161,7 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     config->volume = static_cast<uint32_t>(number);
     return true;
   }
-  for (int button = 0; button < SdlButtonCount; ++button) {
+  for (int button = 0; button < InputButtonCount; ++button) {
     if (key != ButtonNames[button]) continue;
     SDL_Keycode keys[MostKeysPerButton] = {};
     uint8_t count = 0;

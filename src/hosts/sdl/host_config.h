@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "hosts/sdl/sdl_input.h"
+#include "hosts/sdl/sdl_key_bindings.h"
 
 struct HostConfig {
   int32_t scale;   // 0: not given

@@ -9,7 +9,7 @@
 
 #include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/host_config.h"
-#include "hosts/sdl/host_keys.h"
+#include "input/host_input.h"
 
 // How the window's picture is drawn.
 enum SdlRendererChoice {
@@ -21,6 +21,10 @@ enum SdlRendererChoice {
   SdlRendererGpu,
 };
 
+// Whether an OpenGL renderer's name is one of Mesa's drivers that draw on
+// the processor (llvmpipe, softpipe, swrast), in any case.
+bool NamesSoftwareOpenGl(const char* name);
+
 struct SdlHostOptions {
   int scale;        // 0: the largest whole factor that fits the screen
   bool fullscreen;  // start in fullscreen
@@ -29,9 +33,10 @@ struct SdlHostOptions {
   // when it closes ("": none).
   HostConfig config = DefaultHostConfig();
   std::string configPath;
-  // What the host's own keys need of the program.
-  SdlHostKeysSetup keys = {nullptr, false, true, false};
-  SdlButtonCodeQuery buttonCode = nullptr;
+  // What the host's own keys need of the program, and the codes of the
+  // settings record's buttons.
+  InputSetup input = {nullptr, false, true, false};
+  InputButtonCodeQuery buttonCode = nullptr;
   SdlTextPainter painter = nullptr;
 };
 

@@ -18,6 +18,7 @@ struct SessionWatch {
 };
 
 SessionWatch Watch = {nullptr, nullptr, nullptr};
+void (*DisplayLost)() = nullptr;
 
 // In front of SDL's window procedure: the end of the session is a message
 // sent to the window, and the process may be ended as soon as it returns.
@@ -37,18 +38,27 @@ bool NamesSoftwareAdapter(const wchar_t* name) {
 
 }  // namespace
 
-void WatchDisplayLoss(void (*)()) {
-  // A Windows desktop does not go away under its programs.
+// The host's calls of sdl_host.h and sdl_host_parts.h, defined here without
+// their headers, which bring the stand-in system's names. A Windows desktop
+// does not go away under its programs: the lost display's handler is kept,
+// and never called.
+void WatchForDisplayLoss() {}
+
+void SetSdlDisplayLostHandler(void (*handler)()) {
+  DisplayLost = handler;
 }
 
-void WatchSessionEnd(SDL_Window* window, void (*onEnd)()) {
+void SetSdlSessionEndHandler(void (*handler)()) {
+  Watch.onEnd = handler;
+}
+
+void WatchSessionEnd(SDL_Window* window) {
   SDL_SysWMinfo info;
   SDL_VERSION(&info.version);
   if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WINDOWS) return;
   HWND handle = info.info.win.window;
   if (Watch.window == handle) return;
   Watch.window = handle;
-  Watch.onEnd = onEnd;
   Watch.sdlProc = reinterpret_cast<WNDPROC>(
       SetWindowLongPtrW(handle, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(SessionProc)));
 }

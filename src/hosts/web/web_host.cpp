@@ -4,7 +4,8 @@
 
 #include <cstdint>
 
-#include "hosts/web/web_input.h"
+#include "input/host_input.h"
+#include "system/audio_driver.h"
 #include "system/gx.h"
 #include "system/host.h"
 #include "system/screen.h"
@@ -26,8 +27,10 @@ uint32_t WebTickCount() {
 // The page paces the frames; a wait would only hold the page up.
 void WebSleep(uint32_t) {}
 
+// What the page fed in since the last drain is delivered by this one.
 void WebPump() {
-  BeginWebInputPump();
+  BeginInputPump();
+  EndInputPump();
 }
 
 // The canvas is there before the game starts.
@@ -45,8 +48,20 @@ void WebShow(const DisplayMemoryView& display) {
 }
 
 void WebCloseDisplay() {
-  ResetWebInput();
+  ResetInput();
 }
+
+void ShowCard(bool shown) {
+  EM_ASM({ Module["tavoniCard"]($0); }, shown ? 1 : 0);
+}
+
+// The volume keys' choice, shown by the page for a moment.
+void SetVolume(uint32_t volume) {
+  SetAudioVolume(volume);
+  EM_ASM({ Module["tavoniVolume"]($0); }, static_cast<int>(volume));
+}
+
+const InputRequests WebRequests = {ShowCard, SetVolume};
 
 const HostInterface WebHostInterface = {
     "web", WebTickCount, WebSleep, WebPump, WebOpenDisplay, WebShow, WebCloseDisplay, nullptr,
@@ -54,13 +69,13 @@ const HostInterface WebHostInterface = {
 
 }  // namespace
 
-void StartWebHost() {
+void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode) {
   Web.started = emscripten_get_now();
-  ResetWebInput();
+  StartInput(input, WebRequests, buttonCode);
   UseHost(&WebHostInterface);
 }
 
 void StopWebHost() {
   if (CurrentHost() == &WebHostInterface) UseHost(nullptr);
-  ResetWebInput();
+  ResetInput();
 }

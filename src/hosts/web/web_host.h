@@ -4,6 +4,10 @@
 // frames, so nothing here ever waits.
 #pragma once
 
-// Installs the host and its input; the canvas belongs to the page.
-void StartWebHost();
+#include "input/host_input.h"
+
+// Installs the host and its input, with the keys' setup and the codes of
+// the settings record's buttons; the canvas belongs to the page, and so
+// do the controls card and the volume note, shown by the page's script.
+void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode);
 void StopWebHost();

@@ -1,19 +1,11 @@
-// The page's input turned into the handheld's: keys (by their
-// KeyboardEvent.code) into virtual-key codes, the pointer (mouse, touch,
-// pen) into the stylus messages of the main window, the on-screen buttons
-// and the gamepads into the pad and the buttons. The page calls the
-// tavoni_* functions below as its events arrive, between two frames.
+// The page's input translated into the input model: keys by their
+// KeyboardEvent.code, the pointer (mouse, touch, pen) in CSS pixels of the
+// canvas, the on-screen buttons and the gamepads' standard mapping. The
+// page calls the tavoni_* functions below as its events arrive, between
+// two frames.
 #pragma once
 
 #include <cstdint>
-
-// Forgets every held key, button and pointer (no messages).
-void ResetWebInput();
-
-// At the start of every message drain. A pen that went down since the last
-// drain is lifted at the next drain at the earliest, so that the game sees
-// every touch for a frame, however quick.
-void BeginWebInputPump();
 
 extern "C" {
 // A key went down or up; repeats are the page's to drop.

@@ -50,14 +50,6 @@ int VirtualKeysOfWebKey(const char* code, uint32_t codes[2]) {
       }
     }
   }
-  // Z, X, C and V are the handheld's four application buttons as well.
-  switch (vk) {
-    case 'Z': second = VK_APP1; break;
-    case 'X': second = VK_APP2; break;
-    case 'C': second = VK_APP3; break;
-    case 'V': second = VK_APP4; break;
-    default: break;
-  }
   int n = 0;
   if (vk) codes[n++] = vk;
   if (second) codes[n++] = second;

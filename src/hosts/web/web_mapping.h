@@ -4,9 +4,10 @@
 
 #include <cstdint>
 
-// The Windows virtual-key codes a key reports while it is down, as on the
-// desktop: its own code by its place on a US keyboard, and for Z, X, C and
-// V the action buttons A to D as well. Returns how many (0 to 2).
+// The Windows virtual-key codes a key reports of itself while it is down,
+// as on the desktop: its own code by its place on a US keyboard, and the
+// left or right modifier beside the generic one. Returns how many (0 to
+// 2). The buttons the key presses add the settings record's codes.
 int VirtualKeysOfWebKey(const char* code, uint32_t codes[2]);
 
 // The BackBuffer pixel under a point of the canvas, given in CSS pixels

@@ -1,0 +1,66 @@
+// The desktop host's parts and the state they share: the clock, the
+// signals, a lost display, the renderer's choice, the window, the picture
+// and the event pump each live in a file of their own.
+#pragma once
+
+#include <SDL.h>
+
+#include <cstddef>
+#include <cstdint>
+
+#include "hosts/sdl/sdl_host.h"
+#include "hosts/sdl/sdl_input.h"
+#include "system/gx.h"
+#include "system/screen.h"
+
+struct SdlHostState {
+  SdlHostOptions options;
+  uint64_t started;  // SDL_GetTicks64() when the host started
+  uint8_t videoOpen;
+  SDL_Window* window;
+  SDL_Renderer* renderer;
+  SDL_Texture* texture;
+  uint8_t havePicture;
+  uint8_t redraw;       // the window needs the picture drawn again
+  uint8_t keepsPixels;  // the renderer draws straight into the window's pixels
+  SdlPresentCounts counts;
+  uint32_t picture[ScreenWidth * ScreenHeight];
+  // The display memory of the picture last uploaded.
+  DisplayKind shownKind;
+  size_t shownSize;
+  uint8_t shown[LargestDisplayMemory];
+};
+
+extern SdlHostState Sdl;
+
+// The clock (sdl_clock.cpp): milliseconds since the host started.
+void StartSdlClock();
+uint32_t SdlTickCount();
+void SdlSleep(uint32_t ms);
+
+// SIGINT, SIGTERM and SIGHUP, Ctrl+C on Windows (sdl_signals.cpp): caught,
+// then taken once by the pump.
+void CatchSdlStopSignals();
+bool TakeSdlStopSignal();
+
+// A broken connection to the X server (sdl_display_loss.cpp; nothing to
+// watch on Windows, window_system_windows.cpp).
+void WatchForDisplayLoss();
+
+// Which renderer draws the window (sdl_renderer.cpp).
+SDL_Renderer* OpenSdlRenderer(SDL_Window* window, SdlRendererChoice choice);
+
+// The picture (sdl_picture.cpp): drawn again, and shown when it changed.
+void RenderSdlPicture();
+void SdlShow(const DisplayMemoryView& display);
+
+// The window (sdl_window.cpp).
+bool SdlOpenDisplay();
+void SdlCloseDisplay();
+void SdlRaiseWindow();
+void ToggleSdlFullscreen();
+void KeepSdlMinimumSize();
+SdlInputGeometry SdlWindowInputGeometry();
+
+// The event pump (sdl_events.cpp).
+void SdlPump();
