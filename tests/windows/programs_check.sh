@@ -37,9 +37,12 @@ done
 
 exports="$("$objdump" -p "$app/tavoni_libretro.dll" | sed -n '/^\[Ordinal\/Name Pointer\] Table/,/^$/p' |
   sed -n 's/^[[:space:]]*\[ *[0-9]*\] //p' | sort)"
-wanted="$(sed -n 's/^  \(retro_[a-z_]*\)$/\1/p' "$root/src/app/libretro_exports.def" | sort)"
-[ -n "$wanted" ] || fail "no entry points in libretro_exports.def"
-[ "$exports" = "$wanted" ] || fail "the core exports other names than its .def file: $(diff <(echo "$wanted") <(echo "$exports") | tr '\n' ' ')"
+# Every entry point of the frontends' API (the copy of libretro.h the build
+# used), and nothing else.
+wanted="$(grep -o 'RETRO_API [^(]*retro_[a-z_]*(' "$root/build-windows/deps/libretro/libretro.h" |
+  grep -o 'retro_[a-z_]*' | sort -u)"
+[ -n "$wanted" ] || fail "no entry points in libretro.h"
+[ "$exports" = "$wanted" ] || fail "the core exports other names than the libretro API: $(diff <(echo "$wanted") <(echo "$exports") | tr '\n' ' ')"
 
 zip="$(ls "$build"/tavoni-*-windows-x64.zip)"
 listing="$(unzip -Z1 "$zip" | sed 's|^[^/]*/||' | grep -v '/$' | sort | tr '\n' ' ')"
