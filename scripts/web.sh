@@ -62,12 +62,32 @@ emcmake cmake -S . -B "$out/wasm" -DCMAKE_BUILD_TYPE=Release \
 cmake --build "$out/wasm" -j "$jobs" --target tavoni-web tavoni-headless
 
 # ---- The page --------------------------------------------------------------
+# The page's own files, the build's icons, and two filled in: index.html
+# learns the wasm's size (for its loading bar), the service worker the
+# build's name (a hash of every file it keeps) and the list of the files.
 site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
-cp web/index.html web/tavoni-page.js web/audio-worklet.js "$site/"
+page_files=(index.html tavoni-page.css tavoni-page.js page-layout.js page-sound.js sound-ring.js audio-worklet.js
+            manifest.webmanifest)
+for file in "${page_files[@]}"; do cp "web/$file" "$site/"; done
 cp "$out/wasm/src/app/tavoni-web.js" "$out/wasm/src/app/tavoni-web.wasm" "$site/"
+icons=()
+for size in 16 32 64 128 256; do
+  cp "$out/wasm/src/system/icons/tavoni-$size.png" "$site/"
+  icons+=("tavoni-$size.png")
+done
+wasm_bytes="$(stat -c %s "$site/tavoni-web.wasm")"
+sed -i "s/@WASM_BYTES@/$wasm_bytes/" "$site/index.html"
+kept=("${page_files[@]}" tavoni-web.js tavoni-web.wasm "${icons[@]}")
+build="$(cd "$site" && cat "${kept[@]}" | sha256sum | cut -c1-16)"
+list="\"./\""
+for file in "${kept[@]}"; do list="$list, \"$file\""; done
+sed -e "s/@BUILD@/$build/" -e "s|@FILES@|$list|" web/service-worker.js >"$site/service-worker.js"
 cp tests/data/replays/*.tvr "$site/"
+# Web servers that look for a .gz beside a file send it to browsers that
+# take gzip.
+for file in "$site"/*; do gzip -9 -k -n "$file"; done
 echo "web: the page is in $site"
 
 if [ "$build_only" -eq 1 ]; then exit 0; fi

@@ -1,348 +1,612 @@
 // The page around the game: it loads the game, keeps its settings in the
 // browser, lays the picture out, passes keys, the pointer, the on-screen
-// buttons and gamepads on, plays the sound and drives the frames from the
-// browser's animation frames. The game's own rules are all in the wasm.
-"use strict";
+// buttons and gamepads on, plays the sound and runs the frames on the
+// game's own clock, drawing only when the picture changed. The game's own
+// rules are all in the wasm.
+import {layout} from "./page-layout.js";
+import {createSound} from "./page-sound.js";
 
-(function () {
-  const params = new URLSearchParams(location.search);
-  const display = params.get("display") || "";
-  const replayUrl = params.get("replay") || "";
-  const canvas = document.getElementById("screen");
-  const message = document.getElementById("message");
-  const context2d = canvas.getContext("2d");
-  const picture = context2d.createImageData(240, 320);
-  const SettingsFolder = "/tavoni";
-  const ReplayPath = "/tmp/replay.tvr";
+const params = new URLSearchParams(location.search);
+const display = params.get("display") || "";
+const replayUrl = params.get("replay") || "";
+const canvas = document.getElementById("screen");
+const message = document.getElementById("message");
+const context2d = canvas.getContext("2d");
+const picture = context2d.createImageData(240, 320);
+const SettingsFolder = "/tavoni";
+const ReplayPath = "/tmp/replay.tvr";
+const LockName = "tavoni";
+const TakeOverKey = "tavoni-take-over";
+const PersistAskedKey = "tavoni-persist-asked";
+// Frames that still run while the page is hidden, so that the pause taken
+// there is on the screen when the player comes back.
+const HiddenFrames = 4;
+// A picture that stood still for this many frames (the title, the menu)
+// lets the page wake for several frames at a time, up to IdleBatch; any
+// input wakes it for the next frame.
+const IdleAfter = 8;
+const IdleBatch = 4;
 
-  // What the page shows of itself, for people and for the browser test.
-  const page = {
-    frames: 0,
-    firstFrameAt: 0,
-    firstFrameHash: "",
-    audioPeak: 0,
-    audioState: "none",
-    audioQueued: 0,     // samples waiting in the sound's ring buffer
-    audioUnderruns: 0,  // times it ran dry while playing
-    saves: 0,
-    replayDone: false,
-    replayStatus: -1,
-    running: false,
-    cardShown: false,
-    volume: 100,
-    state: () => null,
-    frameDelay: () => 0,
-    soundOn: () => 0,
-  };
-  window.tavoni = page;
+// What the page shows of itself, for people and for the browser test.
+const page = {
+  frames: 0,          // game frames run
+  presents: 0,        // pictures that differed from the one before
+  draws: 0,           // pictures drawn on the canvas
+  firstFrameAt: 0,
+  firstFrameHash: "",
+  audioPeak: 0,
+  audioState: "none",
+  audioOutput: "none",  // "worklet" or "script" once the sound plays
+  audioResting: false,  // suspended after a stretch of silence
+  cardShown: false,
+  volume: 100,
+  audioQueued: 0,     // samples waiting in the sound's ring buffer
+  audioUnderruns: 0,  // times it ran dry while playing
+  saves: 0,
+  replayDone: false,
+  replayStatus: -1,
+  running: false,
+  state: () => null,
+  frameDelay: () => 0,
+  soundOn: () => 0,
+};
+window.tavoni = page;
 
-  // ---- Sound -----------------------------------------------------------------
-  let audio = null;
-  let audioNode = null;
+const sound = createSound(page);
+let game = null;
 
-  function openAudio(rate) {
-    const AudioContextKind = window.AudioContext || window.webkitAudioContext;
-    if (!AudioContextKind || audio) return;
-    // The context runs at the game's rate and resamples for the device;
-    // a browser that cannot do that plays at its own rate, and the worklet
-    // steps through the samples.
-    try {
-      audio = new AudioContextKind({sampleRate: rate});
-    } catch (error) {
-      try {
-        audio = new AudioContextKind();
-      } catch (again) {
-        audio = null;
-        return;
-      }
-    }
-    if (!audio.audioWorklet) return;
-    page.audioState = audio.state;
-    audio.onstatechange = () => { page.audioState = audio.state; };
-    audio.audioWorklet.addModule("audio-worklet.js").then(() => {
-      audioNode = new AudioWorkletNode(audio, "tavoni-output", {
-        numberOfInputs: 0,
-        outputChannelCount: [1],
-        processorOptions: {rate: rate},
-      });
-      audioNode.port.onmessage = (event) => {
-        if (event.data.peak > page.audioPeak) page.audioPeak = event.data.peak;
-        page.audioQueued = event.data.queued;
-        page.audioUnderruns = event.data.underruns;
-      };
-      audioNode.connect(audio.destination);
-    }).catch(() => { audioNode = null; });
-  }
+// ---- Notices -----------------------------------------------------------------
+// A screen over the page with a text and buttons ([label, action] pairs).
+function notice(text, buttons = []) {
+  const box = document.getElementById("notice");
+  document.getElementById("notice-text").textContent = text;
+  const row = document.getElementById("notice-buttons");
+  row.replaceChildren(...buttons.map(([label, action]) => {
+    const button = document.createElement("button");
+    button.textContent = label;
+    button.addEventListener("click", action);
+    return button;
+  }));
+  box.hidden = false;
+}
 
-  // Browsers start sound only after a gesture on the page.
-  function resumeAudio() {
-    if (audio && audio.state === "suspended") audio.resume().catch(() => {});
-  }
+function hideNotice() {
+  document.getElementById("notice").hidden = true;
+}
 
-  // ---- The picture -------------------------------------------------------------
-  function isTouchScreen() {
-    return navigator.maxTouchPoints > 0 || window.matchMedia("(pointer: coarse)").matches;
-  }
+function fail(text) {
+  document.getElementById("loading").hidden = true;
+  notice(text, [["Reload", () => location.reload()]]);
+}
 
-  // The largest whole multiple of 240 x 320 device pixels that fits, or
-  // the largest size that fits with 3:4 kept when not even 1 does.
-  function fit(width, height) {
-    const ratio = window.devicePixelRatio || 1;
-    const scale = Math.floor(Math.min((width * ratio) / 240, (height * ratio) / 320));
-    if (scale >= 1) return [(240 * scale) / ratio, (320 * scale) / ratio];
-    const byWidth = width * 320 <= height * 240;
-    return byWidth ? [width, (width * 320) / 240] : [(height * 240) / 320, height];
-  }
+// ---- The browser's storage ---------------------------------------------------
+// IndexedDB syncs, one at a time.
+let syncs = Promise.resolve();
+function syncfs(populate) {
+  syncs = syncs.then(() => new Promise((resolve) => game.FS.syncfs(populate, (error) => resolve(!error))));
+  return syncs;
+}
 
-  function place(element, x, y, width, height) {
-    Object.assign(element.style, {left: x + "px", top: y + "px", width: width + "px", height: height + "px"});
-  }
+// Keeps the written settings in the browser; once a high score exists the
+// browser is asked, once, to keep the page's storage.
+function kept(ok) {
+  if (!ok) return;
+  page.saves += 1;
+  if (localStorage.getItem(PersistAskedKey) || !navigator.storage || !navigator.storage.persist) return;
+  const state = page.state();
+  if (!state || !(state.highScore > 0)) return;
+  localStorage.setItem(PersistAskedKey, "1");
+  navigator.storage.persist().catch(() => {});
+}
 
-  // On a touch screen the buttons take a strip below the picture (Left, A,
-  // Right) or, held sideways, a column on each side (Left on the left,
-  // A and Right on the right), so that both thumbs turn the bird.
-  function layout() {
-    const width = window.innerWidth;
-    const height = window.innerHeight;
-    const touch = document.body.classList.toggle("touch", isTouchScreen());
-    const stage = document.getElementById("stage");
-    const [left, buttonA, right] = ["left", "button-a", "right"].map((id) => document.getElementById(id));
-    const gap = 8;
-    let area = {x: 0, y: 0, width, height};
-    if (touch && height / width > 320 / 240) {
-      const strip = Math.max(56, Math.min(120, height * 0.16));
-      area = {x: 0, y: 0, width, height: height - strip - 2 * gap};
-      const each = Math.min(144, (width - 4 * gap) / 3);
-      const first = (width - 3 * each - 2 * gap) / 2;
-      const top = height - strip - gap;
-      place(left, first, top, each, strip);
-      place(buttonA, first + each + gap, top, each, strip);
-      place(right, first + 2 * (each + gap), top, each, strip);
-    } else if (touch) {
-      const side = Math.max(64, Math.min(160, width * 0.18));
-      area = {x: side + 2 * gap, y: 0, width: width - 2 * (side + 2 * gap), height};
-      place(left, gap, height * 0.3, side, height * 0.6);
-      place(buttonA, width - side - gap, gap, side, height * 0.25);
-      place(right, width - side - gap, height * 0.3, side, height * 0.6);
-    }
-    const size = fit(area.width, area.height);
-    canvas.style.width = size[0] + "px";
-    canvas.style.height = size[1] + "px";
-    Object.assign(stage.style, {left: area.x + "px", top: area.y + "px",
-                                right: width - area.x - area.width + "px", bottom: height - area.y - area.height + "px"});
-  }
-
-  // ---- Input -------------------------------------------------------------------
-  let game = null;
-  let pointer = null;  // the pointer id that is the stylus now
-
-  function canvasPoint(event) {
-    const rect = canvas.getBoundingClientRect();
-    return [event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height];
-  }
-
-  function wireInput() {
-    canvas.addEventListener("pointerdown", (event) => {
-      event.preventDefault();
-      resumeAudio();
-      if (event.pointerType === "touch") document.body.classList.add("touch");
-      if (pointer !== null || (event.pointerType === "mouse" && event.button !== 0)) return;
-      if (game._tavoni_pointer_down(...canvasPoint(event))) {
-        pointer = event.pointerId;
-        canvas.setPointerCapture(event.pointerId);
-      }
-    });
-    canvas.addEventListener("pointermove", (event) => {
-      if (event.pointerId === pointer) game._tavoni_pointer_move(...canvasPoint(event));
-    });
-    const up = (event) => {
-      if (event.pointerId !== pointer) return;
-      pointer = null;
-      game._tavoni_pointer_up(...canvasPoint(event));
-    };
-    canvas.addEventListener("pointerup", up);
-    canvas.addEventListener("pointercancel", up);
-    canvas.addEventListener("lostpointercapture", up);
-    canvas.addEventListener("contextmenu", (event) => event.preventDefault());
-
-    // No scrolling, zooming or double-tap zoom anywhere on the page.
-    for (const kind of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick"]) {
-      document.addEventListener(kind, (event) => { if (event.cancelable) event.preventDefault(); }, {passive: false});
-    }
-    document.addEventListener("pointerdown", resumeAudio);
-
-    const buttons = [document.getElementById("left"), document.getElementById("right"),
-                     document.getElementById("button-a")];
-    buttons.forEach((button, index) => {
-      const release = () => {
-        button.classList.remove("held");
-        game._tavoni_screen_button(index, 0);
-      };
-      button.addEventListener("pointerdown", (event) => {
-        event.preventDefault();
-        resumeAudio();
-        button.setPointerCapture(event.pointerId);
-        button.classList.add("held");
-        game._tavoni_screen_button(index, 1);
-      });
-      button.addEventListener("pointerup", release);
-      button.addEventListener("pointercancel", release);
-      button.addEventListener("lostpointercapture", release);
-      button.addEventListener("contextmenu", (event) => event.preventDefault());
-    });
-
-    // Keys the game uses do nothing else on the page (arrows would scroll,
-    // F1 would open the browser's help); with Ctrl, Alt or Meta they are
-    // left to the browser (its zoom, its shortcuts).
-    const gameKeys = /^(Arrow|Key[ZXCVPM]$|Escape$|Space$|Enter$|NumpadEnter$|F1$|Pause$|Minus$|Equal$|NumpadAdd$|NumpadSubtract$)/;
-    const plain = (event) => !event.ctrlKey && !event.altKey && !event.metaKey;
-    // Letters follow the keyboard's layout, as their Windows codes do (Z is
-    // where the layout has it); other keys, and letters of layouts without
-    // Latin ones, go by their place. A key goes up under the name it went
-    // down with.
-    const names = new Map();
-    const nameOf = (event) => (/^[a-z]$/i.test(event.key) ? "Key" + event.key.toUpperCase() : event.code);
-    const key = (down) => (event) => {
-      const name = down ? names.get(event.code) || nameOf(event) : names.get(event.code) || event.code;
-      if ((gameKeys.test(name) || gameKeys.test(event.code)) && plain(event)) event.preventDefault();
-      if (down) resumeAudio();
-      if (event.repeat) return;
-      if (down) names.set(event.code, name);
-      else names.delete(event.code);
-      game.ccall("tavoni_key", null, ["string", "number"], [name, down ? 1 : 0]);
-    };
-    window.addEventListener("keydown", key(true));
-    window.addEventListener("keyup", key(false));
-
-    const letGo = () => {
-      pointer = null;
-      names.clear();
-      buttons.forEach((button) => button.classList.remove("held"));
-      game._tavoni_release_all();
-    };
-    window.addEventListener("blur", letGo);
-    document.addEventListener("visibilitychange", () => {
-      if (document.visibilityState === "hidden") {
-        letGo();
-        game._tavoni_save();
-      }
-    });
-    window.addEventListener("pagehide", () => game._tavoni_save());
-    window.addEventListener("resize", layout);
-  }
-
-  const padsSeen = new Set();
-
-  // The standard mapping: A B X Y, Start, the D-pad, the left stick.
-  function pollGamepads() {
-    if (!navigator.getGamepads) return;
-    const now = new Set();
-    for (const gamepad of navigator.getGamepads()) {
-      if (!gamepad || gamepad.index > 3) continue;
-      now.add(gamepad.index);
-      const pressed = (i) => (gamepad.buttons[i] && gamepad.buttons[i].pressed ? 1 : 0);
-      const bits = pressed(0) | (pressed(1) << 1) | (pressed(2) << 2) | (pressed(3) << 3) | (pressed(9) << 4) |
-                   (pressed(12) << 5) | (pressed(13) << 6) | (pressed(14) << 7) | (pressed(15) << 8);
-      game._tavoni_gamepad(gamepad.index, bits, gamepad.axes[0] || 0, gamepad.axes[1] || 0);
-    }
-    for (const index of padsSeen) {
-      if (!now.has(index)) game._tavoni_gamepad_gone(index);
-    }
-    padsSeen.clear();
-    now.forEach((index) => padsSeen.add(index));
-  }
-
-  // ---- The frames ----------------------------------------------------------------
-  let last = null;
-
-  function tick(now) {
-    const elapsed = last === null ? 0 : now - last;
-    last = now;
-    pollGamepads();
-    const running = game._tavoni_tick(elapsed);
-    if (!page.firstFrameHash && page.frames > 0) page.firstFrameHash = page.state().frameHash;
-    if (running) {
-      requestAnimationFrame(tick);
-      return;
-    }
-    page.running = false;
-    page.replayDone = true;
-    page.replayStatus = game._tavoni_status();
-    if (page.replayStatus !== 0) message.textContent = "The replay could not be played to its end.";
-  }
-
-  function show(bytes) {
-    picture.data.set(bytes);
-    context2d.putImageData(picture, 0, 0);
-    if (page.frames++ === 0) page.firstFrameAt = performance.now();
-  }
-
-  // The controls card and the volume note, as the game's keys ask.
-  const card = document.getElementById("card");
-  const note = document.getElementById("note");
-  let noteTimer = 0;
-  function showCard(shown) {
-    page.cardShown = !!shown;
-    card.classList.toggle("shown", page.cardShown);
-  }
-  function showVolume(volume) {
-    page.volume = volume;
-    note.textContent = "Volume " + volume;
-    note.classList.add("shown");
-    clearTimeout(noteTimer);
-    noteTimer = setTimeout(() => note.classList.remove("shown"), 1000);
-  }
-
-  function persist() {
-    game.FS.syncfs(false, (error) => { if (!error) page.saves += 1; });
-  }
-
-  function start(module, replayPath) {
-    const status = module.ccall("tavoni_start", "number", ["string", "string", "string"],
-                                [display, SettingsFolder + "/tavoni.sav", replayPath]);
-    if (status !== 0) {
-      message.textContent = replayPath ? "This replay cannot be played here." : "The game could not start.";
-      page.replayStatus = status;
-      return;
-    }
-    page.running = true;
-    page.state = () => {
-      const text = module.UTF8ToString(module._tavoni_state());
-      return text ? JSON.parse(text) : null;
-    };
-    page.frameDelay = () => module._tavoni_frame_delay();
-    page.soundOn = () => module._tavoni_sound_on();
-    requestAnimationFrame(tick);
-  }
-
-  layout();
-  TavoniModule({
-    tavoniShow: show,
-    tavoniAudioOpen: openAudio,
-    tavoniAudioClose: () => {},
-    tavoniAudioWrite: (bytes) => { if (audioNode) audioNode.port.postMessage(bytes.slice()); },
-    tavoniPersist: persist,
-    tavoniCard: showCard,
-    tavoniVolume: showVolume,
-  }).then((module) => {
-    game = module;
-    wireInput();
-    const FS = module.FS;
-    FS.mkdir(SettingsFolder);
-    FS.mount(FS.filesystems.IDBFS, {}, SettingsFolder);
-    // The settings are read from the browser before the first frame.
-    FS.syncfs(true, () => {
-      if (!replayUrl) {
-        start(module, "");
-        return;
-      }
-      fetch(replayUrl).then((response) => {
-        if (!response.ok) throw new Error(response.statusText);
-        return response.arrayBuffer();
-      }).then((bytes) => {
-        FS.writeFile(ReplayPath, new Uint8Array(bytes));
-        start(module, ReplayPath);
-      }).catch(() => { message.textContent = "The replay " + replayUrl + " could not be loaded."; });
-    });
+// The game asks for its settings to be written: another tab may have
+// written since, so the stored file is read back first and the game keeps
+// the larger high score as it writes.
+function persist() {
+  syncfs(true).then(() => {
+    if (game._tavoni_write_settings()) return syncfs(false).then(kept);
+    return null;
   });
-})();
+}
+
+// ---- The picture -------------------------------------------------------------
+let drawAsked = false;
+
+function draw() {
+  drawAsked = false;
+  context2d.putImageData(picture, 0, 0);
+  if (page.draws++ === 0) page.firstFrameAt = performance.now();
+}
+
+// A changed picture: drawn at the next animation frame.
+function show(bytes) {
+  picture.data.set(bytes);
+  page.presents += 1;
+  if (drawAsked) return;
+  drawAsked = true;
+  requestAnimationFrame(draw);
+}
+
+// ---- Input -------------------------------------------------------------------
+let pointer = null;  // the pointer id that is the stylus now
+
+function canvasPoint(event) {
+  const rect = canvas.getBoundingClientRect();
+  return [event.clientX - rect.left, event.clientY - rect.top, rect.width, rect.height];
+}
+
+function touched(event) {
+  if (event.pointerType !== "touch" || document.body.classList.contains("touched")) return;
+  document.body.classList.add("touched");
+  layout();
+}
+
+const padsConnected = new Set();
+const padsSeen = new Set();
+
+// The standard mapping: A B X Y, Start, the D-pad, the left stick.
+function pollGamepads() {
+  if (!navigator.getGamepads) return;
+  const now = new Set();
+  for (const gamepad of navigator.getGamepads()) {
+    if (!gamepad || gamepad.index > 3) continue;
+    now.add(gamepad.index);
+    const pressed = (i) => (gamepad.buttons[i] && gamepad.buttons[i].pressed ? 1 : 0);
+    const bits = pressed(0) | (pressed(1) << 1) | (pressed(2) << 2) | (pressed(3) << 3) | (pressed(9) << 4) |
+                 (pressed(12) << 5) | (pressed(13) << 6) | (pressed(14) << 7) | (pressed(15) << 8);
+    game._tavoni_gamepad(gamepad.index, bits, gamepad.axes[0] || 0, gamepad.axes[1] || 0);
+  }
+  for (const index of padsSeen) {
+    if (!now.has(index)) game._tavoni_gamepad_gone(index);
+  }
+  padsSeen.clear();
+  now.forEach((index) => padsSeen.add(index));
+}
+
+function letGo() {
+  pointer = null;
+  document.querySelectorAll("#pad button.held").forEach((button) => button.classList.remove("held"));
+  game._tavoni_release_all();
+}
+
+function wireInput() {
+  sound.wireGestures(window);
+  for (const kind of ["pointerdown", "pointerup", "keydown", "keyup"]) {
+    window.addEventListener(kind, wake, {capture: true, passive: true});
+  }
+  canvas.addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    touched(event);
+    if (pointer !== null || (event.pointerType === "mouse" && event.button !== 0)) return;
+    if (game._tavoni_pointer_down(...canvasPoint(event))) {
+      pointer = event.pointerId;
+      canvas.setPointerCapture(event.pointerId);
+    }
+  });
+  canvas.addEventListener("pointermove", (event) => {
+    if (event.pointerId === pointer) game._tavoni_pointer_move(...canvasPoint(event));
+  });
+  const up = (event) => {
+    if (event.pointerId !== pointer) return;
+    pointer = null;
+    game._tavoni_pointer_up(...canvasPoint(event));
+  };
+  canvas.addEventListener("pointerup", up);
+  canvas.addEventListener("pointercancel", up);
+  canvas.addEventListener("lostpointercapture", up);
+
+  // Play never scrolls or zooms: no touch on the picture or the buttons
+  // does anything but play.
+  for (const element of [canvas, document.getElementById("pad")]) {
+    for (const kind of ["touchstart", "touchmove", "touchend", "gesturestart", "dblclick", "contextmenu"]) {
+      element.addEventListener(kind, (event) => { if (event.cancelable) event.preventDefault(); }, {passive: false});
+    }
+  }
+
+  const buttons = [document.getElementById("left"), document.getElementById("right"),
+                   document.getElementById("button-a")];
+  buttons.forEach((button, index) => {
+    const release = () => {
+      button.classList.remove("held");
+      game._tavoni_screen_button(index, 0);
+    };
+    button.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      touched(event);
+      button.setPointerCapture(event.pointerId);
+      button.classList.add("held");
+      game._tavoni_screen_button(index, 1);
+    });
+    button.addEventListener("pointerup", release);
+    button.addEventListener("pointercancel", release);
+    button.addEventListener("lostpointercapture", release);
+  });
+
+  // The menu button taps the menu icon: it opens the menu (the pause) and
+  // closes it again.
+  document.getElementById("menu").addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    touched(event);
+    game._tavoni_menu_icon();
+  });
+  const fullscreen = document.getElementById("fullscreen");
+  fullscreen.hidden = !(document.fullscreenEnabled && document.documentElement.requestFullscreen);
+  fullscreen.addEventListener("click", () => {
+    if (document.fullscreenElement) document.exitFullscreen().catch(() => {});
+    else document.documentElement.requestFullscreen().catch(() => {});
+  });
+
+  // Keys the game uses do nothing else on the page (arrows would scroll,
+  // F1 would open the browser's help); with Ctrl, Alt or Meta they are
+  // left to the browser (its zoom, its shortcuts).
+  const gameKeys = /^(Arrow|Key[ZXCVPM]$|Escape$|Space$|Enter$|NumpadEnter$|F1$|Pause$|Minus$|Equal$|NumpadAdd$|NumpadSubtract$)/;
+  const plain = (event) => !event.ctrlKey && !event.altKey && !event.metaKey;
+  // Letters follow the keyboard's layout, as their Windows codes do (Z is
+  // where the layout has it); other keys, and letters of layouts without
+  // Latin ones, go by their place. A key goes up under the name it went
+  // down with.
+  const names = new Map();
+  const nameOf = (event) => (/^[a-z]$/i.test(event.key) ? "Key" + event.key.toUpperCase() : event.code);
+  const key = (down) => (event) => {
+    const name = down ? names.get(event.code) || nameOf(event) : names.get(event.code) || event.code;
+    if ((gameKeys.test(name) || gameKeys.test(event.code)) && plain(event)) event.preventDefault();
+    if (event.repeat) return;
+    if (down) names.set(event.code, name);
+    else names.delete(event.code);
+    game.ccall("tavoni_key", null, ["string", "number"], [name, down ? 1 : 0]);
+  };
+  window.addEventListener("keydown", key(true));
+  window.addEventListener("keyup", key(false));
+
+  window.addEventListener("gamepadconnected", (event) => {
+    padsConnected.add(event.gamepad.index);
+    schedule();
+  });
+  window.addEventListener("gamepaddisconnected", (event) => {
+    padsConnected.delete(event.gamepad.index);
+    pollGamepads();
+  });
+
+  // Losing the focus, or being hidden, lets go of everything held and
+  // pauses a run, as the window does.
+  const focusLost = () => {
+    names.clear();
+    letGo();
+    game._tavoni_focus_lost();
+  };
+  window.addEventListener("blur", focusLost);
+  document.addEventListener("visibilitychange", () => {
+    if (document.visibilityState === "hidden") {
+      focusLost();
+      hiddenFramesLeft = HiddenFrames;
+      game._tavoni_save();
+      sound.hidden();
+    } else {
+      sound.shown();
+      schedule();
+    }
+  });
+  window.addEventListener("pagehide", () => game._tavoni_save());
+  window.addEventListener("resize", layout);
+
+  // A replay file dropped on the page, or picked, plays here.
+  document.addEventListener("dragover", (event) => event.preventDefault());
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    const file = event.dataTransfer && event.dataTransfer.files[0];
+    if (file) watchFile(file);
+  });
+  document.getElementById("pick-replay").addEventListener("change", (event) => {
+    if (event.target.files[0]) watchFile(event.target.files[0]);
+  });
+}
+
+// ---- The controls card and the volume note, as the game's keys ask ----------
+let noteTimer = 0;
+
+function showCard(shown) {
+  page.cardShown = !!shown;
+  document.getElementById("card").classList.toggle("shown", page.cardShown);
+}
+
+function showVolume(volume) {
+  const note = document.getElementById("note");
+  page.volume = volume;
+  note.textContent = "Volume " + volume;
+  note.classList.add("shown");
+  clearTimeout(noteTimer);
+  noteTimer = setTimeout(() => note.classList.remove("shown"), 1000);
+}
+
+// ---- The frames ----------------------------------------------------------------
+let timer = 0;
+let last = null;
+let hiddenFramesLeft = 0;
+let holdsLock = true;
+let stillFrames = 0;     // frames since the picture last changed
+let presentsSeen = 0;
+
+// The next call comes when the next game frame is due, or a few frames
+// later while the picture stands still. A hidden page runs only the few
+// frames its pause needs, and a page that lost the game to another tab
+// runs none.
+function schedule() {
+  if (timer || !page.running || !holdsLock) return;
+  if (document.visibilityState === "hidden" && hiddenFramesLeft <= 0) {
+    last = null;
+    return;
+  }
+  const idle = stillFrames >= IdleAfter && !padsConnected.size ? (IdleBatch - 1) * 2 * game._tavoni_frame_delay() : 0;
+  timer = setTimeout(tick, Math.max(0, game._tavoni_next_frame_ms()) + idle);
+}
+
+// Input arrived: the next frame runs when it is due.
+function wake() {
+  if (stillFrames < IdleAfter) return;
+  stillFrames = 0;
+  if (!timer) return;
+  clearTimeout(timer);
+  timer = 0;
+  schedule();
+}
+
+function tick() {
+  timer = 0;
+  if (!page.running || !holdsLock) return;
+  const now = performance.now();
+  const elapsed = last === null ? 0 : now - last;
+  last = now;
+  if (padsConnected.size || padsSeen.size) pollGamepads();
+  const ran = game._tavoni_tick(elapsed);
+  if (ran < 0) {
+    replayEnded();
+    return;
+  }
+  page.frames += ran;
+  stillFrames = page.presents === presentsSeen ? stillFrames + ran : 0;
+  presentsSeen = page.presents;
+  if (document.visibilityState === "hidden") hiddenFramesLeft -= ran;
+  if (!page.firstFrameHash && page.frames > 0) page.firstFrameHash = page.state().frameHash;
+  schedule();
+}
+
+function start(replayPath) {
+  const status = game.ccall("tavoni_start", "number", ["string", "string", "string"],
+                            [display, SettingsFolder + "/tavoni.sav", replayPath]);
+  if (status !== 0) {
+    message.textContent = replayPath ? "This replay cannot be played here." : "The game could not start.";
+    page.replayStatus = status;
+    return;
+  }
+  hideNotice();
+  message.textContent = "";
+  document.getElementById("replay-mark").hidden = !replayPath;
+  page.running = true;
+  page.replayDone = false;
+  page.replayStatus = -1;
+  last = null;
+  page.state = () => {
+    const text = game.UTF8ToString(game._tavoni_state());
+    return text ? JSON.parse(text) : null;
+  };
+  page.frameDelay = () => game._tavoni_frame_delay();
+  page.soundOn = () => game._tavoni_sound_on();
+  schedule();
+}
+
+// Ends the game that runs, to start another: its last write goes through
+// the storage's queue as every write does (the stored file read back, the
+// larger high score kept), then next runs.
+function stopThen(next) {
+  if (timer) clearTimeout(timer);
+  timer = 0;
+  letGo();
+  page.running = false;
+  syncfs(true).then(() => (game._tavoni_stop() ? syncfs(false).then(kept) : null)).then(next);
+}
+
+function replayEnded() {
+  page.running = false;
+  sound.rest();
+  page.replayDone = true;
+  page.replayStatus = game._tavoni_status();
+  document.getElementById("replay-mark").hidden = true;
+  const text = page.replayStatus === 0 ? "Replay over" : "The replay could not be played to its end.";
+  notice(text, [
+    ["Play", () => { location.href = location.pathname; }],
+    ["Watch again", () => start(ReplayPath)],
+    ["Watch a file", () => document.getElementById("pick-replay").click()],
+  ]);
+}
+
+// ---- Replays -------------------------------------------------------------------
+class Refused extends Error {}
+const TooLarge = "This replay is larger than any the game plays.";
+
+// A response's body, piece by piece as it arrives; told tells how many
+// bytes have arrived (and may throw to stop there).
+async function readBody(response, told) {
+  if (!response.body) {
+    const bytes = await response.arrayBuffer();
+    told(bytes.byteLength);
+    return bytes;
+  }
+  const reader = response.body.getReader();
+  const pieces = [];
+  let size = 0;
+  for (;;) {
+    const {done, value} = await reader.read();
+    if (done) break;
+    size += value.length;
+    told(size);
+    pieces.push(value);
+  }
+  return new Blob(pieces).arrayBuffer();
+}
+
+// Reads a response's body, refusing one larger than the game reads at all
+// before it is downloaded (by its Content-Length) or while it streams.
+async function boundedBytes(response, controller) {
+  const largest = game._tavoni_replay_largest();
+  if (Number(response.headers.get("Content-Length")) > largest) {
+    controller.abort();
+    throw new Refused(TooLarge);
+  }
+  const bytes = await readBody(response, (size) => {
+    if (size <= largest) return;
+    controller.abort();
+    throw new Refused(TooLarge);
+  });
+  return new Uint8Array(bytes);
+}
+
+// Only replays of this page's own site are fetched (and blob: addresses
+// this page made of a file).
+async function fetchReplay(text) {
+  let url = null;
+  try {
+    url = new URL(text, location.href);
+  } catch (error) {
+    throw new Refused("The replay's address is not one.");
+  }
+  if (url.origin !== location.origin || !/^(https?|blob):$/.test(url.protocol)) {
+    throw new Refused("Only replays from this site can be played here.");
+  }
+  const controller = new AbortController();
+  const response = await fetch(url.href, {signal: controller.signal, credentials: "same-origin"});
+  if (!response.ok) throw new Refused("The replay could not be loaded.");
+  return boundedBytes(response, controller);
+}
+
+function playReplayBytes(bytes) {
+  const play = () => {
+    game.FS.writeFile(ReplayPath, bytes);
+    start(ReplayPath);
+  };
+  if (page.running) stopThen(play);
+  else play();
+}
+
+function watchFile(file) {
+  // A tab that lost the game to another tab plays nothing.
+  if (!holdsLock) return;
+  if (file.size > game._tavoni_replay_largest()) {
+    message.textContent = TooLarge;
+    return;
+  }
+  file.arrayBuffer().then((buffer) => playReplayBytes(new Uint8Array(buffer)))
+      .catch(() => { message.textContent = "The replay file could not be read."; });
+}
+
+// ---- One game per browser ----------------------------------------------------
+// The playing tab holds a lock; another tab says so and can take over (the
+// tab that loses the game stops and says so in turn).
+function lock(steal) {
+  if (!navigator.locks) return Promise.resolve(true);
+  return new Promise((resolve) => {
+    navigator.locks.request(LockName, steal ? {steal: true} : {ifAvailable: true}, (held) => {
+      resolve(held !== null);
+      // Held for as long as the page lives.
+      return held === null ? undefined : new Promise(() => {});
+    }).catch(lostLock);
+  });
+}
+
+function lostLock() {
+  holdsLock = false;
+  letGo();
+  otherTab(true);
+}
+
+function otherTab(hadGame) {
+  notice("tavoni is open in another tab", [["Play here", () => {
+    if (hadGame) {
+      // The other tab may have changed the settings: the game starts
+      // again from what it stored.
+      sessionStorage.setItem(TakeOverKey, "1");
+      location.reload();
+      return;
+    }
+    lock(true).then(() => { hideNotice(); holdsLock = true; beginLive(); });
+  }]]);
+}
+
+// ---- Loading -------------------------------------------------------------------
+// The wasm's bytes, with the loading bar showing how many have arrived.
+async function downloadWasm() {
+  const response = await fetch("tavoni-web.wasm", {credentials: "same-origin"});
+  if (!response.ok) throw new Error(response.statusText);
+  const meta = document.querySelector('meta[name="tavoni-wasm-bytes"]');
+  const plain = !response.headers.get("Content-Encoding");
+  const total = Number(meta && meta.content) || (plain && Number(response.headers.get("Content-Length"))) || 0;
+  const bar = document.getElementById("loaded");
+  if (!total) return response.arrayBuffer();
+  return readBody(response, (size) => { bar.style.width = Math.min(100, (100 * size) / total) + "%"; });
+}
+
+function beginLive() {
+  syncfs(true).then(() => start(""));
+}
+
+function begin() {
+  if (!replayUrl) {
+    const steal = sessionStorage.getItem(TakeOverKey) === "1";
+    sessionStorage.removeItem(TakeOverKey);
+    lock(steal).then((held) => {
+      holdsLock = held;
+      if (held) beginLive();
+      else otherTab(false);
+    });
+    return;
+  }
+  // The settings are read from the browser before the first frame (a
+  // replay plays with its own, but the page keeps the mount).
+  syncfs(true).then(() => fetchReplay(replayUrl)).then(playReplayBytes).catch((error) => {
+    message.textContent = error instanceof Refused ? error.message : "The replay could not be loaded.";
+  });
+}
+
+async function load() {
+  if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
+    fail("This browser cannot run tavoni: it has no WebAssembly.");
+    return;
+  }
+  if (window.tavoniScriptFailed || typeof TavoniModule !== "function") {
+    fail("tavoni could not be downloaded. Check the connection, then reload the page.");
+    return;
+  }
+  let wasm = null;
+  try {
+    wasm = await downloadWasm();
+  } catch (error) {
+    fail("tavoni could not be downloaded. Check the connection, then reload the page.");
+    return;
+  }
+  let module = null;
+  try {
+    module = await TavoniModule({
+      wasmBinary: wasm,
+      tavoniShow: show,
+      tavoniAudioOpen: sound.open,
+      tavoniAudioClose: () => {},
+      tavoniAudioWrite: sound.write,
+      tavoniPersist: persist,
+      tavoniCard: showCard,
+      tavoniVolume: showVolume,
+    });
+  } catch (error) {
+    fail("tavoni could not start in this browser.");
+    return;
+  }
+  document.getElementById("loading").hidden = true;
+  game = module;
+  wireInput();
+  const FS = module.FS;
+  FS.mkdir(SettingsFolder);
+  FS.mount(FS.filesystems.IDBFS, {}, SettingsFolder);
+  begin();
+  if ("serviceWorker" in navigator) navigator.serviceWorker.register("service-worker.js").catch(() => {});
+}
+
+layout();
+load();

@@ -1,9 +1,14 @@
 // The game on a web page. The page mounts the settings folder (kept in the
 // browser's IndexedDB) and fetches a replay if asked to, then starts the
-// game here and drives it from its animation frames: the page is one of the
-// frame account's clocks, so that the game runs at the desktop's speed
-// whatever the screen's refresh rate. A page has no process to end: "Quit"
-// saves and shows the title again.
+// game here and drives it on the game's own clock: real time goes into an
+// account, a game frame runs whenever the frame's 2 x wait ms are owed, and
+// the page calls again when the next one is due, so that the game runs at
+// the desktop's speed whatever the screen's refresh rate. A page has no
+// process to end: "Quit" saves and shows the title again.
+//
+// The settings file is shared by every tab of the page's site: before a
+// write the page reads the stored file again (it may hold a higher score
+// from another tab) and the larger high score is kept.
 #include <emscripten.h>
 #include <unistd.h>
 
@@ -14,10 +19,11 @@
 #include "app/game_input.h"
 #include "app/input_journal.h"
 #include "app/launch_options.h"
+#include "app/replay_format.h"
 #include "app/session_runner.h"
 #include "app/state_report.h"
+#include "app/virtual_process.h"
 #include "app/win_main.h"
-#include "game/game_reset.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
 #include "hosts/web/web_audio.h"
@@ -40,20 +46,54 @@ struct WebGame {
   uint64_t clockTime;  // the same in the account's units, as counted so far
   uint32_t frames;
   uint8_t saved[SaveRecordBytes];  // the record as last written
+  uint8_t writeAsked;              // the page is reading the stored file back first
 };
 
 WebGame Game = {};
 
-// Writes the settings when they differ from what was written last, and
-// has the page keep them in the browser.
+// Asks the page to write the settings when they differ from what was
+// written last: it reads the stored file back from the browser, then calls
+// tavoni_write_settings.
 void SaveIfChanged(bool always) {
-  if (Game.replay) return;
+  if (Game.replay || Game.writeAsked) return;
   uint8_t now[SaveRecordBytes];
   EncodeSaveRecord(SaveRecord, now);
   if (!always && std::memcmp(now, Game.saved, SaveRecordBytes) == 0) return;
-  if (!SaveSettings()) return;
-  std::memcpy(Game.saved, now, SaveRecordBytes);
+  Game.writeAsked = 1;
   EM_ASM({ Module["tavoniPersist"](); });
+}
+
+// The high score of the stored settings file, or -1 when there is no whole
+// record there.
+int32_t StoredHighScore() {
+  FILE* file = std::fopen(SettingsPath, "rb");
+  if (!file) return -1;
+  uint8_t bytes[SaveRecordBytes + 1];
+  const size_t read = std::fread(bytes, 1, sizeof bytes, file);
+  std::fclose(file);
+  if (read != SaveRecordBytes) return -1;
+  SaveRecordLayout stored;
+  DecodeSaveRecord(bytes, stored);
+  if (static_cast<uint16_t>(stored.checksum) != static_cast<uint16_t>(SaveRecordChecksum(stored))) return -1;
+  return stored.highScore;
+}
+
+void EndGame() {
+  EndMainLoop();
+  EndWinMain();
+  Game.status = EndSession(0);
+  Game.running = 0;
+  StopWebAudio();
+  StopWebHost();
+}
+
+// Writes the record with the larger of its own and the stored high score.
+int WriteKeepingHighScore() {
+  const int32_t stored = StoredHighScore();
+  if (stored > SaveRecord.highScore) SaveRecord.highScore = static_cast<int16_t>(stored);
+  if (!SaveSettings()) return 0;
+  EncodeSaveRecord(SaveRecord, Game.saved);
+  return 1;
 }
 
 // The game ended its loop: "Quit" on the page, or the end of a replay.
@@ -65,13 +105,11 @@ void LoopEnded() {
     ShowTitleScreen();
     return;
   }
-  EndMainLoop();
-  EndWinMain();
-  Game.status = EndSession(0);
-  Game.running = 0;
-  StopWebAudio();
-  StopWebHost();
+  EndGame();
 }
+
+// The host is put in place once the session has begun.
+void UseNoHostYet() {}
 
 uint32_t FrameTime() {
   return FrameTimeOf(SaveRecord.wait);
@@ -99,10 +137,13 @@ extern "C" {
 // settings are the replay's own). Returns 0, or the desktop's exit status
 // for a refused replay.
 EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsPath, const char* replayPath) {
-  ResetGameState();
+  if (Game.running) EndGame();
   LaunchOptions options;
   const int kind = display[0] ? DisplayKindFromName(display) : DisplayColor;
   options.display = kind >= 0 ? static_cast<DisplayKind>(kind) : DisplayColor;
+  // Every start is a fresh process's: the page may start a game again (a
+  // replay watched again, a replay file dropped on the page).
+  StartFreshProcess(UseNoHostYet, options.display);
   Game = WebGame{};
   if (replayPath[0]) {
     options.replayPath = replayPath;
@@ -115,10 +156,9 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);
   if (status) return status;
-  SelectDisplayKind(options.display);
   // A replay is watched: the keys touch nothing of it. The controls card
-  // greets the first visit.
-  StartWebHost(InputSetup{GameInputView, !Game.replay, false, firstVisit}, SettingsButtonCode);
+  // greets the first visit; losing the focus pauses a run, as in the window.
+  StartWebHost(InputSetup{GameInputView, !Game.replay, true, firstVisit}, SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
@@ -127,20 +167,22 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   Game.running = 1;
   // Kept at once, so that the controls card shows on the first visit only.
   if (firstVisit) SaveIfChanged(true);
-  // The first animation frame draws the first game frame.
+  // The page's first call draws the first game frame.
   OweOneFrame(Game.account, FrameTime());
   return 0;
 }
 
-// One animation frame, elapsedMs after the last one. Returns 1 while the
-// game runs, 0 once a replay has ended.
+// The page's call, elapsedMs after the last one. Returns how many game
+// frames ran, or -1 once the game has ended (a replay's end).
 EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
-  if (!Game.running) return 0;
+  if (!Game.running) return -1;
   AddFrameTime(Game.account, PageTimeSince(elapsedMs), FrameTime());
+  int ran = 0;
   // The frame delay can change in the menu, between two frames.
   uint32_t taken = 0;
   while (Game.running && TakeDueFrame(Game.account, FrameTime(), &taken)) {
     ++Game.frames;
+    ++ran;
     if (!MainLoopFrame(WithoutFrameWait)) {
       LoopEnded();
     } else {
@@ -148,12 +190,42 @@ EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
     }
   }
   EndFrameCall(Game.account, FrameTime());
-  return Game.running;
+  return Game.running ? ran : -1;
+}
+
+// How long after the last call the next game frame is due, in ms.
+EMSCRIPTEN_KEEPALIVE double tavoni_next_frame_ms() {
+  return MsBeforeDueFrame(Game.account, FrameTime());
 }
 
 // The page is hidden or left: the settings are written if they changed.
 EMSCRIPTEN_KEEPALIVE void tavoni_save() {
   if (Game.running) SaveIfChanged(false);
+}
+
+// The page has read the stored settings back from the browser: the larger
+// high score is kept and the record written. Returns whether it was
+// written (the page then keeps it in the browser).
+EMSCRIPTEN_KEEPALIVE int tavoni_write_settings() {
+  Game.writeAsked = 0;
+  if (!Game.running || Game.replay) return 0;
+  return WriteKeepingHighScore();
+}
+
+// The page ends the game to start another (a replay the player dropped on
+// the page, or a run after a replay's end): a live game writes its
+// settings first. Returns whether it wrote them (the page then keeps them
+// in the browser).
+EMSCRIPTEN_KEEPALIVE int tavoni_stop() {
+  if (!Game.running) return 0;
+  const int wrote = Game.replay ? 0 : WriteKeepingHighScore();
+  EndGame();
+  return wrote;
+}
+
+// The largest replay file the game reads.
+EMSCRIPTEN_KEEPALIVE double tavoni_replay_largest() {
+  return static_cast<double>(ReplayLargestFile);
 }
 
 // The replay's exit status once it has ended (0: it played to its end).

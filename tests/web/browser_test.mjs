@@ -1,43 +1,84 @@
 // The page in headless Chromium, as a player uses it: the first frame is
 // the desktop's title frame, the controls card shows on the first visit,
-// a tap starts a run, Right turns the bird, Escape opens the menu, the
-// pad and the keys work the menu as in the window (P, M, the volume keys,
-// F1 without the browser's help), a changed frame delay survives a reload, the
-// reference replay given as ?replay= ends in its reference state with the
-// sound reaching the audio graph, ?display=gray4 shows greys, a browser
-// without sound plays at once, and on a phone-sized touch screen the
-// on-screen buttons start a run and turn the bird.
-//   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json
+// a tap starts a run, Right turns the bird, Escape opens the menu, the pad
+// and the keys work the menu as in the window (P, M, the volume keys, F1
+// without the browser's help), losing the focus or being hidden pauses a
+// run, a changed frame delay survives a reload, the reference replay given
+// as ?replay= ends in its reference state with the sound reaching the
+// audio graph (through a ScriptProcessorNode where there is no AudioWorklet)
+// and its end offers to play or watch again, replays of other sites and
+// oversized ones are refused, ?display=gray4 shows greys, a browser without
+// sound plays at once, the picture takes the room there is, on a
+// phone-sized touch screen the first tap starts the sound and the on-screen
+// buttons start a run, turn the bird and open the menu, two tabs keep the
+// larger high score and only one plays, the page starts offline after one
+// visit, and a failed download or a browser without WebAssembly says so.
+//   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav [SCREENSHOT_DIR]
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import http from "node:http";
 import path from "node:path";
 
 import {Browser} from "./devtools.mjs";
+import {serveSite} from "./site_server.mjs";
 
-const [site, titleHash, replayFile, replayStateFile] = process.argv.slice(2);
-if (!replayStateFile) {
-  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json");
+const [site, titleHash, replayFile, replayStateFile, highScoreFile, shots] = process.argv.slice(2);
+if (!highScoreFile) {
+  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav [SCREENSHOT_DIR]");
   process.exit(2);
 }
 
-const types = {".html": "text/html", ".js": "text/javascript", ".wasm": "application/wasm"};
+// A valid replay of 6.4 MB (400,000 frames of eight key queries and pen
+// points that never touch), as docs/replay-format.md lays it out: the
+// reference replay's header, full frames, the frame count and the CRC-32.
+function longReplayBytes() {
+  const varint = (v) => {
+    const out = [];
+    for (let z = (v << 1) ^ (v >> 31); ; z >>>= 7) {
+      if (z < 0x80) return [...out, z];
+      out.push((z & 0x7f) | 0x80);
+    }
+  };
+  const frames = 400000;
+  const head = fs.readFileSync(replayFile).subarray(0, 56);
+  const frame = (i) => [0x80 | 0x04 | 0x08 | 0x10 | 0x20, 8, 0, 0, ...varint(40000 + (i % 100)), ...varint(40000),
+                        ...varint(50000), ...varint(50000 + (i % 7))];
+  const body = Buffer.from(Array.from({length: frames}, (_, i) => frame(i)).flat());
+  const count = Buffer.alloc(4);
+  count.writeUInt32LE(frames);
+  const data = Buffer.concat([head, body, count]);
+  let crc = 0xffffffff;
+  for (const byte of data) {
+    crc ^= byte;
+    for (let k = 0; k < 8; ++k) crc = (crc >>> 1) ^ (0xedb88320 & -(crc & 1));
+  }
+  const check = Buffer.alloc(4);
+  check.writeUInt32LE((crc ^ 0xffffffff) >>> 0);
+  return Buffer.concat([data, check]);
+}
+const longReplay = longReplayBytes();
 
+// Every request each server saw, as "host path".
+const requests = [];
+
+// The site on a port of its own. test-replay.tvr is the reference replay,
+// long-replay.tvr one of many frames;
+// huge.tvr claims more bytes than any replay may have, and sends none.
 function serve() {
-  const server = http.createServer((request, response) => {
-    const name = decodeURIComponent(new URL(request.url, "http://x").pathname).replace(/^\/+/, "") || "index.html";
-    const file = name === "test-replay.tvr" ? replayFile : path.join(site, path.normalize(name));
-    fs.readFile(file, (error, bytes) => {
-      if (error) {
-        response.writeHead(404);
-        response.end();
-        return;
+  return serveSite(site, {
+    seen: (host, url) => requests.push(`${host} ${url}`),
+    special: (name, request, response) => {
+      const replays = {"test-replay.tvr": () => fs.readFileSync(replayFile), "long-replay.tvr": () => longReplay};
+      if (replays[name]) {
+        response.writeHead(200, {"Content-Type": "application/octet-stream"});
+        response.end(replays[name]());
+        return true;
       }
-      response.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream"});
-      response.end(bytes);
-    });
+      if (name !== "huge.tvr") return false;
+      response.writeHead(200, {"Content-Type": "application/octet-stream", "Content-Length": String(300 << 20)});
+      response.flushHeaders();
+      return true;
+    },
   });
-  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
 }
 
 // The page point at the centre of BackBuffer pixel (x, y).
@@ -80,6 +121,31 @@ async function frames(page, n) {
 }
 const started = (page) => page.waitFor("window.tavoni.frames > 0 && window.tavoni.firstFrameHash", "the first frame");
 
+// Hides the page as a switch to another tab would, or shows it again.
+function setHidden(page, hidden) {
+  return page.evaluate(
+    `Object.defineProperty(document, "visibilityState", {value: "${hidden ? "hidden" : "visible"}", configurable: true});` +
+    `Object.defineProperty(document, "hidden", {value: ${hidden}, configurable: true});` +
+    "document.dispatchEvent(new Event('visibilitychange')); true");
+}
+
+const rectOf = (page, selector) => page.evaluate(
+  `(() => { const r = document.querySelector(${JSON.stringify(selector)}).getBoundingClientRect(); ` +
+  "return {left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height}; })()");
+
+const noticeText = (page) => page.evaluate(
+  "document.getElementById('notice').hidden ? '' : document.getElementById('notice-text').textContent");
+
+// Clicks the notice's button with this label.
+async function noticeButton(page, label) {
+  const found = await page.evaluate(
+    `(() => { const b = [...document.querySelectorAll('#notice-buttons button')].find((b) => b.textContent === ${JSON.stringify(label)});` +
+    " if (!b) return null; const r = b.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()");
+  assert.ok(found, `a "${label}" button`);
+  await page.send("Input.dispatchMouseEvent", {type: "mousePressed", x: found[0], y: found[1], button: "left", clickCount: 1});
+  await page.send("Input.dispatchMouseEvent", {type: "mouseReleased", x: found[0], y: found[1], button: "left", clickCount: 1});
+}
+
 async function desktop(browser, base) {
   const page = await browser.newPage();
   await page.send("Emulation.setDeviceMetricsOverride", {width: 800, height: 900, deviceScaleFactor: 1, mobile: false});
@@ -93,8 +159,8 @@ async function desktop(browser, base) {
     "(() => { const all = [...performance.getEntriesByType('navigation'), ...performance.getEntriesByType('resource')];" +
     " return [all.reduce((sum, e) => sum + e.decodedBodySize, 0), all.length, window.tavoni.firstFrameAt]; })()");
   console.log(`first load: ${load[0]} bytes in ${load[1]} files; first frame drawn ${load[2].toFixed(0)} ms after navigation`);
-  assert.equal(await page.evaluate("document.getElementById('screen').getBoundingClientRect().width"), 480,
-               "the picture is the largest whole multiple that fits");
+  assert.equal(await page.evaluate("document.getElementById('loading').hidden"), true, "the loading bar gone");
+  if (shots) await page.screenshot(path.join(shots, "desktop-title.png"));
 
   // The first visit shows the controls card; the first key puts it away
   // and does nothing else.
@@ -112,23 +178,28 @@ async function desktop(browser, base) {
   await press(page, "ArrowRight");
   await page.waitFor(`${state}.PlayerDir === ${(before + 1) % 4}`, "Right turning the bird clockwise");
 
-  // A key held while the page loses the focus is let go: pressed again,
-  // it turns the bird again (a key still held would not be a new press).
+  // A key held while the page loses the focus is let go, and the run
+  // pauses: after the menu, Right pressed again turns the bird again (a
+  // key still held would not be a new press).
   const right = {code: "ArrowRight", key: "ArrowRight", windowsVirtualKeyCode: 39};
   await frames(page, 2);
   await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...right});
   await page.waitFor(`${state}.PlayerDir === ${(before + 2) % 4}`, "Right held down turning the bird");
   await page.evaluate("window.dispatchEvent(new Event('blur'))");
+  await page.waitFor(`${state}.GameState === 12`, "the lost focus opening the menu");
+  await press(page, "Escape");
+  await page.waitFor(`${state}.GameState === 1`, "Escape closing the menu");
   await frames(page, 2);
   await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...right});
   await page.waitFor(`${state}.PlayerDir === ${(before + 3) % 4}`, "Right after the lost focus turning it again");
   await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...right});
 
-  // A gamepad (the browser's Gamepad API, standard mapping): the D-pad's
-  // Right turns the bird, Start taps the menu icon.
+  // A gamepad (the browser's Gamepad API, standard mapping), polled once
+  // connected: the D-pad's Right turns the bird, Start taps the menu icon.
   await page.evaluate(
     "window.fakePad = {index: 0, mapping: 'standard', axes: [0, 0], buttons: Array.from({length: 17}, () => ({pressed: false}))};" +
-    "navigator.getGamepads = () => [window.fakePad]; true");
+    "navigator.getGamepads = () => [window.fakePad];" +
+    "window.dispatchEvent(Object.assign(new Event('gamepadconnected'), {gamepad: window.fakePad})); true");
   const setPad = (button, pressed) => page.evaluate(`window.fakePad.buttons[${button}].pressed = ${pressed}; true`);
   await frames(page, 2);
   await setPad(15, true);
@@ -153,8 +224,21 @@ async function desktop(browser, base) {
   await page.waitFor(`${state}.GameState === 1`, "Escape closing the menu");
   await frames(page, 2);
 
-  await press(page, "Escape");
-  await page.waitFor(`${state}.GameState === 12`, "Escape opening the menu");
+  // Hidden during a run: the menu opens, the game stops its frames.
+  await setHidden(page, true);
+  await page.waitFor(`${state}.GameState === 12`, "hiding the page opening the menu");
+  const pause = () => new Promise((resolve) => setTimeout(resolve, 400));
+  await pause();
+  const hiddenAt = await page.evaluate("window.tavoni.frames");
+  await pause();
+  assert.equal(await page.evaluate("window.tavoni.frames"), hiddenAt, "no more frames while hidden");
+  await setHidden(page, false);
+  await frames(page, 2);
+  assert.equal(await page.evaluate(`${state}.GameState`), 12, "the menu still open when the page shows again");
+  // The menu stands still: frames run, but no picture goes to the canvas.
+  const presents = await page.evaluate("window.tavoni.presents");
+  await frames(page, 5);
+  assert.equal(await page.evaluate("window.tavoni.presents"), presents, "an unchanged picture is not drawn again");
 
   // "--Wait++": the right half of its row makes the delay one longer.
   const delay = await page.evaluate("window.tavoni.frameDelay()");
@@ -207,7 +291,57 @@ async function desktop(browser, base) {
   await click(page, 120, 5 * 13 + 8);
   await page.waitFor(`${state}.GameState === 0 && window.tavoni.saves > ${savesBeforeQuit}`, "\"Quit\" saving and showing the title");
   assert.equal(await page.evaluate("window.tavoni.running"), true, "the game goes on after \"Quit\"");
+  // The clicks and keys started the sound; on the silent title it rests.
+  await page.waitFor("window.tavoni.audioResting && window.tavoni.audioState === 'suspended'", "the sound resting on the title");
   assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// The picture's size in CSS pixels for windows and screens: a whole
+// multiple of 240 x 320 device pixels where it fills most of the room,
+// otherwise the largest size that fits; on a phone the buttons go below.
+async function sizes(browser, base) {
+  const cases = [
+    {width: 1000, height: 1300, ratio: 1, touch: false, picture: [960, 1280], what: "a whole multiple that fills the room"},
+    {width: 1280, height: 632, ratio: 1, touch: false, picture: [474, 632], what: "a laptop window: the largest that fits"},
+    {width: 800, height: 900, ratio: 1, touch: false, picture: [675, 900], what: "twice the size would leave a third unused"},
+    {width: 390, height: 844, ratio: 3, touch: true, picture: [390, 520], what: "a phone: the whole width"},
+    {width: 768, height: 1024, ratio: 2, touch: true, picture: [600, 800], what: "a tablet, the buttons below: 2.5 times"},
+    // An iPhone's notch and home indicator, as env(safe-area-inset-*) gives
+    // them (stood in for here: headless Chromium has none).
+    {width: 390, height: 844, ratio: 3, touch: true, insets: [47, 0, 34, 0], picture: [390, 520], what: "a phone with a notch"},
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    await page.send("Emulation.setDeviceMetricsOverride",
+                    {width: c.width, height: c.height, deviceScaleFactor: c.ratio, mobile: c.touch});
+    if (c.touch) await page.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
+    const [top, right, bottom, left] = c.insets || [0, 0, 0, 0];
+    await page.navigate(base + "index.html");
+    await started(page);
+    if (c.insets) {
+      await page.evaluate(
+        "(() => { const style = document.createElement('style');" +
+        ` style.textContent = '#probe { padding: ${top}px ${right}px ${bottom}px ${left}px !important; }';` +
+        " document.head.appendChild(style); window.dispatchEvent(new Event('resize')); return true; })()");
+    }
+    const picture = await rectOf(page, "#screen");
+    assert.ok(picture.top >= top && picture.left >= left, `${c.what}: the picture clear of the top inset`);
+    assert.deepEqual([picture.width, picture.height], c.picture, `${c.width} x ${c.height}: ${c.what}`);
+    assert.ok(picture.left >= 0 && picture.top >= 0 && picture.right <= c.width && picture.bottom <= c.height,
+              `${c.width} x ${c.height}: the picture on the screen`);
+    if (c.touch) {
+      for (const id of ["#left", "#button-a", "#right", "#menu"]) {
+        const button = await rectOf(page, id);
+        assert.ok(button.width >= 44 && button.height >= 44, `${c.width} x ${c.height}: ${id} a thumb can hit`);
+        assert.ok(button.top >= picture.bottom && button.bottom <= c.height - bottom,
+                  `${c.what}: ${id} below the picture, clear of the bottom inset`);
+      }
+    }
+    if (shots) await page.screenshot(path.join(shots, `size-${c.width}x${c.height}.png`));
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
 }
 
 async function replay(browser, base) {
@@ -215,16 +349,107 @@ async function replay(browser, base) {
   await page.navigate(base + "index.html?replay=test-replay.tvr");
   await started(page);
   assert.equal(await page.evaluate("window.tavoni.audioPeak"), 0, "silence before the first effect");
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the REPLAY mark while it plays");
   // A gesture lets the page start its sound; the replay ignores it.
   await click(page, 120, 200);
   await page.waitFor("window.tavoni.audioState === 'running'", "the sound started by the gesture");
   await page.waitFor(`(${state} || {}).LinkCount > 0 || window.tavoni.replayDone`, "the first link", 60000);
   await page.waitFor("window.tavoni.audioPeak > 0.05", "the sound of the link in the audio graph", 5000);
+  // Hidden, a replay goes on (nothing touches it) and its sound stops.
+  await setHidden(page, true);
+  await page.waitFor("window.tavoni.audioState === 'suspended'", "the sound suspended while hidden");
+  await setHidden(page, false);
+  await page.waitFor("window.tavoni.audioState === 'running'", "the sound back with the page");
   await page.waitFor("window.tavoni.replayDone", "the end of the replay", 90000);
   assert.equal(await page.evaluate("window.tavoni.replayStatus"), 0, "the replay plays to its end");
   const expected = JSON.parse(fs.readFileSync(replayStateFile, "utf8"));
   assert.deepEqual(await page.evaluate(state), expected, "the replay ends in its reference state");
+  assert.equal(await noticeText(page), "Replay over");
+  assert.deepEqual(await page.evaluate("[...document.querySelectorAll('#notice-buttons button')].map((b) => b.textContent)"),
+                   ["Play", "Watch again", "Watch a file"], "the replay's end offers to play or watch again");
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), true, "no mark after the end");
+  if (shots) await page.screenshot(path.join(shots, "replay-over.png"));
+  // The sound rests once the game is silent, and starts again with the
+  // next sound.
+  await page.waitFor("window.tavoni.audioState === 'suspended' && window.tavoni.audioResting", "the sound resting at the end");
+  await noticeButton(page, "Watch again");
+  await page.waitFor(`window.tavoni.running && (${state} || {}).frame < 50`, "the replay from its start again");
+  await page.evaluate("window.tavoni.audioPeak = 0");
+  await page.waitFor(`(${state} || {}).LinkCount > 0`, "the first link again", 60000);
+  await page.waitFor("window.tavoni.audioState === 'running' && window.tavoni.audioPeak > 0.05", "the sound of the link again", 5000);
+  assert.equal(await noticeText(page), "", "the notice gone");
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the mark again");
   assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// A long replay needs more memory than the page starts with: it plays.
+async function longReplayPlays(browser, base) {
+  const page = await browser.newPage();
+  await page.navigate(base + "index.html?replay=long-replay.tvr");
+  await page.waitFor("window.tavoni.frames > 10 || document.getElementById('message').textContent !== ''", "the long replay");
+  assert.equal(await page.evaluate("document.getElementById('message').textContent"), "", "nothing went wrong");
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the long replay plays");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// Replays the page refuses, without fetching them whole and without
+// showing their address.
+async function refusedReplays(browser, base, port) {
+  const other = `http://localhost:${port}/test-replay.tvr`;
+  const cases = [
+    {query: encodeURIComponent(other), text: "Only replays from this site can be played here.", fetched: `localhost:${port} /test-replay.tvr`},
+    {query: "data:application/octet-stream,TVRP", text: "Only replays from this site can be played here."},
+    {query: "huge.tvr", text: "This replay is larger than any the game plays."},
+    {query: "no-such-replay.tvr", text: "The replay could not be loaded."},
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    await page.navigate(base + "index.html?replay=" + c.query);
+    await page.waitFor("document.getElementById('message').textContent !== ''", `the refusal of ${c.query}`);
+    assert.equal(await page.evaluate("document.getElementById('message').textContent"), c.text, c.query);
+    assert.equal(await page.evaluate("window.tavoni.running"), false, `${c.query} does not play`);
+    if (c.fetched) assert.ok(!requests.includes(c.fetched), `${c.query} never fetched`);
+    assert.deepEqual(page.errors, []);
+    await page.close();
+  }
+}
+
+// A replay file picked on the page plays there, in place of the game.
+async function pickedReplay(browser, base) {
+  const page = await browser.newPage();
+  await page.navigate(base + "index.html");
+  await started(page);
+  assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), true, "no mark on a game");
+  await page.send("DOM.enable");
+  const {root} = await page.send("DOM.getDocument");
+  const {nodeId} = await page.send("DOM.querySelector", {nodeId: root.nodeId, selector: "#pick-replay"});
+  await page.send("DOM.setFileInputFiles", {nodeId, files: [path.resolve(replayFile)]});
+  await page.waitFor("document.getElementById('replay-mark').hidden === false", "the picked replay playing");
+  await page.waitFor("window.tavoni.replayDone", "the end of the picked replay", 90000);
+  assert.equal(await page.evaluate("window.tavoni.replayStatus"), 0, "the picked replay plays to its end");
+  const expected = JSON.parse(fs.readFileSync(replayStateFile, "utf8"));
+  assert.deepEqual(await page.evaluate(state), expected, "the picked replay ends in its reference state");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// Without an AudioWorklet (a page outside a secure context), a
+// ScriptProcessorNode plays the sound.
+async function scriptProcessorSound(browser, base) {
+  const page = await browser.newPage();
+  await page.send("Page.addScriptToEvaluateOnNewDocument",
+                  {source: "Object.defineProperty(BaseAudioContext.prototype, 'audioWorklet', {get: () => undefined});"});
+  await page.navigate(base + "index.html?replay=test-replay.tvr");
+  await started(page);
+  await click(page, 120, 200);
+  await page.waitFor("window.tavoni.audioState === 'running'", "the sound started by the gesture");
+  await page.waitFor(`(${state} || {}).LinkCount > 0`, "the first link", 60000);
+  await page.waitFor("window.tavoni.audioPeak > 0.05", "the sound of the link through the script processor", 5000);
+  assert.equal(await page.evaluate("window.tavoni.audioOutput"), "script");
+  assert.deepEqual(page.errors, []);
+  await page.close();
 }
 
 // ?display=gray4 shows the 16 greys of the handheld's grey display, a
@@ -237,6 +462,7 @@ async function greyWithoutSound(browser, base) {
   await page.navigate(base + "index.html?display=gray4");
   await started(page);
   await frames(page, 3);
+  await page.waitFor("window.tavoni.draws > 0", "a picture drawn");
   const [colours, greys, levels] = await page.evaluate(
     "(() => { const c = document.getElementById('screen'); const d = c.getContext('2d').getImageData(0, 0, 240, 320).data;" +
     " let colours = 0, greys = new Set(), levels = new Set(); for (let i = 0; i < d.length; i += 4) {" +
@@ -253,6 +479,7 @@ async function greyWithoutSound(browser, base) {
   await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...z});
   await page.waitFor(`${state}.GameState === 1`, "the layout's Z starting a run");
   assert.deepEqual(page.errors, []);
+  await page.close();
 }
 
 async function phone(browser, base) {
@@ -263,34 +490,173 @@ async function phone(browser, base) {
   await started(page);
   assert.equal(await page.evaluate("getComputedStyle(document.getElementById('pad')).display"), "block",
                "the on-screen buttons show on a touch screen");
-  const rect = await page.evaluate(
-    "(() => { const r = document.getElementById('screen').getBoundingClientRect(); return [r.left, r.top, r.right, r.bottom]; })()");
-  assert.ok(rect[0] >= 0 && rect[2] <= 390 && rect[1] >= 0 && rect[3] <= 844, "the picture fits the phone");
-  await touch(page, "#button-a");
-  await page.waitFor(`${state}.GameState === 1`, "a run started by the on-screen A");
+  // A touch grants sound at its end: the first tap starts it.
+  assert.equal(await page.evaluate("window.tavoni.audioState"), "suspended", "no sound before a gesture");
+  await touch(page, "#screen");
+  await page.waitFor("window.tavoni.audioState === 'running'", "the first tap starting the sound");
+  await page.waitFor(`${state}.GameState === 1`, "a run started by the tap");
   const before = await page.evaluate(`${state}.PlayerDir`);
   await touch(page, "#right");
   await page.waitFor(`${state}.PlayerDir === ${(before + 1) % 4}`, "the on-screen Right turning the bird");
   await frames(page, 2);
   await touch(page, "#left");
   await page.waitFor(`${state}.PlayerDir === ${before}`, "the on-screen Left turning it back");
+  await touch(page, "#menu");
+  await page.waitFor(`${state}.GameState === 12`, "the menu button opening the menu");
+  if (shots) await page.screenshot(path.join(shots, "phone-menu.png"));
+  await frames(page, 2);
+  await touch(page, "#menu");
+  await page.waitFor(`${state}.GameState === 1`, "the menu button closing it");
   assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// The settings record as IndexedDB keeps it for the page (emscripten's
+// IDBFS: database "/tavoni", store FILE_DATA, keyed by the path); put
+// writes one there as another tab would.
+function storedRecord(page, bytes = null) {
+  const put = bytes ? `store.put({timestamp: new Date(), mode: 33188, contents: new Uint8Array(${JSON.stringify([...bytes])})}, key);` : "";
+  return page.evaluate(
+    "new Promise((resolve, reject) => { const open = indexedDB.open('/tavoni'); open.onerror = reject;" +
+    " open.onsuccess = () => { const t = open.result.transaction('FILE_DATA', 'readwrite'); const store = t.objectStore('FILE_DATA');" +
+    ` const key = '/tavoni/tavoni.sav'; ${put} const get = store.get(key);` +
+    " t.oncomplete = () => { open.result.close(); resolve(get.result ? [...get.result.contents] : null); }; }; })");
+}
+
+const highScoreOf = (bytes) => bytes[2] | (bytes[3] << 8);
+
+async function twoTabs(browser, base) {
+  const first = await browser.newPage();
+  await first.navigate(base + "index.html");
+  await started(first);
+  assert.equal(await noticeText(first), "", "the first tab plays");
+  // A first visit: the controls card goes with a key, and the settings are
+  // written at once.
+  await press(first, "KeyQ");
+  await first.waitFor("!window.tavoni.cardShown && window.tavoni.saves > 0", "the card put away, the first write");
+  // Another writer keeps a higher score meanwhile; the first tab's next
+  // write keeps it.
+  const higher = fs.readFileSync(highScoreFile);
+  await storedRecord(first, higher);
+  const ownScore = await first.evaluate(`${state}.highScore`);
+  assert.ok(highScoreOf(higher) > ownScore, "the stored record holds the higher score");
+  const saves = await first.evaluate("window.tavoni.saves");
+  await press(first, "Escape");
+  await first.waitFor(`${state}.GameState === 12`, "the menu");
+  await click(first, 150, 4 * 13 + 8);
+  await first.waitFor(`window.tavoni.saves > ${saves}`, "the changed delay written");
+  const written = await storedRecord(first);
+  assert.equal(highScoreOf(written), highScoreOf(higher), "the larger high score kept in the browser");
+  assert.equal(written[0], await first.evaluate("window.tavoni.frameDelay()"), "with the new delay");
+  assert.equal(await first.evaluate(`${state}.highScore`), highScoreOf(higher), "and in the game");
+  // With a high score kept, the browser is asked to keep the storage.
+  await first.waitFor("localStorage.getItem('tavoni-persist-asked') === '1'", "the storage asked to persist");
+
+  // A second tab does not play; it can take over, and then the first
+  // stops.
+  const second = await browser.newPage();
+  await second.navigate(base + "index.html");
+  await second.waitFor("document.getElementById('notice').hidden === false", "the second tab's notice");
+  assert.equal(await noticeText(second), "tavoni is open in another tab");
+  assert.equal(await second.evaluate("window.tavoni.running"), false, "the second tab does not play");
+  if (shots) await second.screenshot(path.join(shots, "other-tab.png"));
+  await noticeButton(second, "Play here");
+  await started(second);
+  assert.equal(await second.evaluate(`${state}.highScore`), highScoreOf(higher), "the taking tab has the high score");
+  await first.waitFor("document.getElementById('notice').hidden === false", "the first tab's notice");
+  assert.equal(await noticeText(first), "tavoni is open in another tab");
+  const stoppedAt = await first.evaluate("window.tavoni.frames");
+  await frames(second, 5);
+  assert.equal(await first.evaluate("window.tavoni.frames"), stoppedAt, "the first tab stopped");
+  assert.deepEqual(first.errors, []);
+  assert.deepEqual(second.errors, []);
+  await first.close();
+  await second.close();
+}
+
+// After one visit the service worker has the page's files: with the site
+// gone, the page starts from them.
+async function offline(browser) {
+  const server = await serve();
+  const base = `http://127.0.0.1:${server.address().port}/`;
+  const page = await browser.newPage();
+  await page.navigate(base + "index.html");
+  await started(page);
+  await page.waitFor("navigator.serviceWorker.ready.then(() => true)", "the service worker ready");
+  server.close();
+  server.closeAllConnections();
+  await page.send("Page.reload");
+  await page.waitFor("window.tavoni && window.tavoni.frames > 0 && navigator.serviceWorker.controller !== null",
+                     "the page started offline");
+  assert.equal(await page.evaluate("window.tavoni.firstFrameHash"), titleHash, "the title frame, offline");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// What the page says when it cannot start.
+async function failures(browser, base) {
+  const cases = [
+    {what: "the wasm not downloaded", block: "*tavoni-web.wasm", text: "tavoni could not be downloaded. Check the connection, then reload the page."},
+    {what: "the loader not downloaded", block: "*tavoni-web.js", text: "tavoni could not be downloaded. Check the connection, then reload the page."},
+    {what: "no WebAssembly", script: "delete window.WebAssembly;", text: "This browser cannot run tavoni: it has no WebAssembly."},
+  ];
+  for (const c of cases) {
+    const page = await browser.newPage();
+    if (c.block) {
+      await page.send("Network.enable");
+      await page.send("Network.setBlockedURLs", {urls: [c.block]});
+    }
+    if (c.script) await page.send("Page.addScriptToEvaluateOnNewDocument", {source: c.script});
+    await page.navigate(base + "index.html?fresh=" + encodeURIComponent(c.what));
+    await page.waitFor("document.getElementById('notice').hidden === false", c.what);
+    assert.equal(await noticeText(page), c.text, c.what);
+    assert.equal(await page.evaluate("document.getElementById('loading').hidden"), true, `${c.what}: no loading bar`);
+    await page.close();
+  }
+  // JavaScript off: the <noscript> text is all there is.
+  const page = await browser.newPage();
+  await page.send("Emulation.setScriptExecutionDisabled", {value: true});
+  await page.navigate(base + "index.html");
+  await page.waitFor("document.readyState === 'complete'", "the page without scripts");
+  assert.match(await page.evaluate("document.body.innerText"), /needs JavaScript/);
+  await page.close();
 }
 
 const server = await serve();
-const base = `http://127.0.0.1:${server.address().port}/`;
+const port = server.address().port;
+const base = `http://127.0.0.1:${port}/`;
 const browser = await Browser.launch();
 let failed = false;
 try {
-  for (const [name, run] of [["desktop", desktop], ["replay", replay], ["grey, no sound", greyWithoutSound], ["phone", phone]]) {
-    await run(browser, base);
+  const tabsServer = await serve();
+  const tabsBase = `http://127.0.0.1:${tabsServer.address().port}/`;
+  const runs = [
+    ["desktop", () => desktop(browser, base)],
+    ["sizes", () => sizes(browser, base)],
+    ["phone", () => phone(browser, base)],
+    ["replay", () => replay(browser, base)],
+    ["refused replays", () => refusedReplays(browser, base, port)],
+    ["script processor", () => scriptProcessorSound(browser, base)],
+    ["picked replay", () => pickedReplay(browser, base)],
+    ["long replay", () => longReplayPlays(browser, base)],
+    ["grey without sound", () => greyWithoutSound(browser, base)],
+    ["two tabs", () => twoTabs(browser, tabsBase)],
+    ["offline", () => offline(browser)],
+    ["failures", () => failures(browser, base)],
+  ];
+  const only = process.env.TAVONI_BROWSER_TESTS ? process.env.TAVONI_BROWSER_TESTS.split(",") : null;
+  for (const [name, run] of runs) {
+    if (only && !only.includes(name)) continue;
+    await run();
     console.log(`ok: ${name}`);
   }
+  tabsServer.close();
 } catch (error) {
   failed = true;
   console.error(error.stack || String(error));
 } finally {
   await browser.close();
   server.close();
+  server.closeAllConnections();
 }
 process.exit(failed ? 1 : 0);

@@ -184,7 +184,7 @@ export class Browser {
   async newPage() {
     const {targetId} = await this.send("Target.createTarget", {url: "about:blank"});
     const {sessionId} = await this.send("Target.attachToTarget", {targetId, flatten: true});
-    const page = new Page(this, sessionId);
+    const page = new Page(this, sessionId, targetId);
     await page.send("Page.enable");
     await page.send("Runtime.enable");
     return page;
@@ -206,9 +206,10 @@ export class Browser {
 }
 
 export class Page {
-  constructor(browser, sessionId) {
+  constructor(browser, sessionId, targetId) {
     this.browser = browser;
     this.sessionId = sessionId;
+    this.targetId = targetId;
     this.errors = [];
     browser.listeners.push((message) => {
       if (message.sessionId !== sessionId) return;
@@ -241,5 +242,16 @@ export class Page {
 
   async navigate(url) {
     await this.send("Page.navigate", {url});
+  }
+
+  // The page as a PNG file, for a person to look at.
+  async screenshot(file) {
+    const {data} = await this.send("Page.captureScreenshot", {format: "png"});
+    fs.writeFileSync(file, Buffer.from(data, "base64"));
+  }
+
+  // Closes the tab (and lets go of whatever it held, its locks too).
+  async close() {
+    await this.browser.send("Target.closeTarget", {targetId: this.targetId});
   }
 }

@@ -3,6 +3,7 @@
 #include <emscripten.h>
 
 #include <cstdint>
+#include <cstring>
 
 #include "input/host_input.h"
 #include "system/audio_driver.h"
@@ -16,6 +17,8 @@ struct WebHostState {
   double started;
   uint32_t picture[ScreenWidth * ScreenHeight];  // 0x00RRGGBB, as the display shows it
   uint32_t rgba[ScreenWidth * ScreenHeight];     // the canvas's bytes: R, G, B, A
+  uint8_t memory[LargestDisplayMemory];          // the display memory rgba was decoded from
+  uint8_t shown;                                 // rgba is on the page
 };
 
 WebHostState Web = {};
@@ -38,7 +41,29 @@ bool WebOpenDisplay() {
   return true;
 }
 
+bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    uint64_t x;
+    uint64_t y;
+    std::memcpy(&x, a + i, 8);
+    std::memcpy(&y, b + i, 8);
+    if (x != y) return false;
+  }
+  for (; i < count; ++i) {
+    if (a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+// Only a picture that differs from the one on the page goes to it (the
+// display memory is compared, before any decoding): the page draws when
+// there is something new to draw.
 void WebShow(const DisplayMemoryView& display) {
+  const size_t size = display.size < sizeof Web.memory ? display.size : sizeof Web.memory;
+  if (Web.shown && SameBytes(display.memory, Web.memory, size)) return;
+  std::memcpy(Web.memory, display.memory, size);
+  Web.shown = 1;
   DecodeDisplay(display, Web.picture);
   for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) {
     const uint32_t p = Web.picture[i];
@@ -71,6 +96,7 @@ const HostInterface WebHostInterface = {
 
 void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode) {
   Web.started = emscripten_get_now();
+  Web.shown = 0;
   StartInput(input, WebRequests, buttonCode);
   UseHost(&WebHostInterface);
 }

@@ -93,6 +93,14 @@ EMSCRIPTEN_KEEPALIVE void tavoni_gamepad_gone(int pad) {
   if (pad >= 0 && pad < MaxPads) InputPadGone(pad);
 }
 
+EMSCRIPTEN_KEEPALIVE void tavoni_menu_icon() {
+  TapMenuIconByInput();
+}
+
+EMSCRIPTEN_KEEPALIVE void tavoni_focus_lost() {
+  InputFocusLost();
+}
+
 EMSCRIPTEN_KEEPALIVE void tavoni_release_all() {
   ReleaseAllInput();
 }

@@ -22,7 +22,12 @@ void tavoni_screen_button(int button, int down);
 // WebPadButton and the left stick, -1 to 1.
 void tavoni_gamepad(int pad, int buttons, double stickX, double stickY);
 void tavoni_gamepad_gone(int pad);
-// The page lost the focus or was hidden: lets go of everything held.
+// A tap on the menu icon (the page's menu button): opens or closes the menu.
+void tavoni_menu_icon();
+// The page lost the focus or was hidden: lets go of everything held and
+// pauses a run, as the window does.
+void tavoni_focus_lost();
+// Lets go of everything held, without the pause.
 void tavoni_release_all();
 }
 
