@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Checks that includes point down only between the layers of src/:
-#   app -> core (game, gfx, sound, settings) -> platform -> system,
+#   server -> app -> core (game, gfx, sound, settings) -> platform -> system,
 #   hosts -> input -> platform and system,
 # and, inside the core, that graphics, sound and settings do not reach up
 # into the game. Every include of a header of ours counts, in quotes or in
@@ -28,6 +28,7 @@ allowed() {
     input) echo "platform system" ;;
     hosts/*) echo "input platform system" ;;
     app) echo "game gfx sound settings input platform system hosts/sdl hosts/virtual hosts/libretro hosts/web" ;;
+    server) echo "app game gfx sound settings input platform system hosts/virtual" ;;
     *) echo "" ;;
   esac
 }

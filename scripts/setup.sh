@@ -23,6 +23,9 @@ packages=(
   retroarch-dev                      # libretro.h, for the libretro core
   retroarch                          # running the core in RetroArch (its test)
   ffmpeg                             # decoding RetroArch's recording of the core's sound (its test)
+  libcpp-httplib-dev nlohmann-json3-dev  # the scores server: HTTP and JSON
+  libsqlite3-dev libpq-dev           # its two stores: SQLite, and PostgreSQL's client
+  postgresql                         # a PostgreSQL for the store tests (started by the tests)
 )
 for group in "$@"; do
   case "$group" in

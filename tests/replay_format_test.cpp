@@ -128,7 +128,7 @@ TEST(ReplayFormat, ADamagedForeignOrNewerFileIsRefusedWithItsReason) {
       {"only the magic", std::vector<uint8_t>(good.begin(), good.begin() + 8), "cut short"},
       {"cut short", std::vector<uint8_t>(good.begin(), good.end() - 1), "checksum"},
       {"one bit flipped", changed(ReplayHeaderBytes + 2, good[ReplayHeaderBytes + 2] ^ 0x10, false), "checksum"},
-      {"a newer version", changed(8, 2, true), "format version 2"},
+      {"a newer version", changed(8, 3, true), "format version 3"},
       {"an unknown flag", changed(10, 0x81, true), "options this build does not know"},
       {"more frames counted", changed(good.size() - 8, 3, true), "fewer frames than the frame count"},
       {"fewer frames counted", changed(good.size() - 8, 1, true), "more frames than the frame count"},
@@ -153,6 +153,71 @@ TEST(ReplayFormat, ADamagedForeignOrNewerFileIsRefusedWithItsReason) {
     char error[256] = "";
     EXPECT_FALSE(ParseReplay(c.bytes, &replay, error, sizeof error)) << c.what;
     EXPECT_NE(std::strstr(error, c.reason), nullptr) << c.what << ": " << error;
+  }
+}
+
+// A ranked session's file names its ticket after the settings; a session
+// of its own stays a version 1 file, byte for byte as before.
+TEST(ReplayFormat, ARankedReplayKeepsItsTicketAndAnUnrankedOneStaysVersion1) {
+  const std::vector<ReplayFrame> frames = {Frame({0, 2, 0, 0}, {5, 6, 7, 8, 1}), Frame({0, 0, 0, 0})};
+  ReplayStart ranked = Start();
+  ranked.ranked = true;
+  ASSERT_TRUE(ParseReplayTicket("00112233445566778899aabbccddeeff:1048576", &ranked.ticket));
+  const std::vector<uint8_t> unrankedBytes = Encode(frames);
+  const std::vector<uint8_t> rankedBytes = Encode(frames, ranked);
+  EXPECT_EQ(unrankedBytes[8], 1);
+  EXPECT_EQ(rankedBytes[8], 2);
+  EXPECT_EQ(rankedBytes.size(), unrankedBytes.size() + ReplayTicketIdBytes + 4);
+
+  ReplayData unranked;
+  Decode(unrankedBytes, &unranked);
+  EXPECT_FALSE(unranked.start.ranked);
+  ReplayData replay;
+  const std::vector<ReplayFrame> back = Decode(rankedBytes, &replay);
+  ASSERT_EQ(back.size(), frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) EXPECT_TRUE(SameFrame(back[i], frames[i])) << i;
+  EXPECT_TRUE(replay.start.ranked);
+  EXPECT_EQ(ReplayTicketIdText(replay.start.ticket), "00112233445566778899aabbccddeeff");
+  EXPECT_EQ(replay.start.ticket.draws, 1048576u);
+  EXPECT_EQ(std::memcmp(replay.start.settings, ranked.settings, ReplaySettingsBytes), 0);
+
+  // More draws than a ticket can give is damage, as is a ranked file cut
+  // inside its ticket.
+  std::vector<uint8_t> tooMany = rankedBytes;
+  tooMany[ReplayHeaderBytes + ReplayTicketIdBytes] = 1;  // 2^20 + 1
+  char error[256] = "";
+  EXPECT_FALSE(ParseReplay(Sealed(tooMany), &replay, error, sizeof error));
+  EXPECT_NE(std::strstr(error, "2^20"), nullptr) << error;
+  std::vector<uint8_t> cut(rankedBytes.begin(), rankedBytes.begin() + ReplayHeaderBytes + ReplayTrailerBytes + 4);
+  cut[8] = 2;
+  EXPECT_FALSE(ParseReplay(Sealed(cut), &replay, error, sizeof error));
+  EXPECT_NE(std::strstr(error, "cut short"), nullptr) << error;
+}
+
+TEST(ReplayFormat, ATicketIsItsIdAndKWithinTheirBounds) {
+  struct Case {
+    const char* text;
+    const char* id;  // as written back; nullptr: refused
+    uint32_t draws;
+  };
+  const std::vector<Case> cases = {
+      {"0123456789abcdefABCDEF0123456789:0", "0123456789abcdefabcdef0123456789", 0},
+      {"ffffffffffffffffffffffffffffffff:1048576", "ffffffffffffffffffffffffffffffff", 1048576},
+      {"0123456789abcdef0123456789abcdef:1048577", nullptr, 0},
+      {"0123456789abcdef0123456789abcdef:99999999999", nullptr, 0},
+      {"0123456789abcdef0123456789abcdef:", nullptr, 0},
+      {"0123456789abcdef0123456789abcdef", nullptr, 0},
+      {"0123456789abcdef0123456789abcde:5", nullptr, 0},
+      {"0123456789abcdef0123456789abcdeg:5", nullptr, 0},
+      {"0123456789abcdef0123456789abcdef:-5", nullptr, 0},
+      {"0123456789abcdef0123456789abcdef:5x", nullptr, 0},
+  };
+  for (const Case& c : cases) {
+    ReplayTicket ticket = {};
+    ASSERT_EQ(ParseReplayTicket(c.text, &ticket), c.id != nullptr) << c.text;
+    if (!c.id) continue;
+    EXPECT_EQ(ReplayTicketIdText(ticket), c.id);
+    EXPECT_EQ(ticket.draws, c.draws) << c.text;
   }
 }
 

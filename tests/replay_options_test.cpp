@@ -85,6 +85,10 @@ TEST(ReplayOptions, WhatCannotWorkIsRefusedWithItsReason) {
       {{"--record", "--fullscreen"}, "--record needs a file"},
       {{"--headless", "--frames", "5", "--state", "--hashes", "h.txt"}, "--state needs a file"},
       {{"--replay", "--headless"}, "--replay needs a file"},
+      // A ranked session is recorded, so that its replay names the ticket.
+      {{"--ticket", "0123456789abcdef0123456789abcdef:7"}, "--ticket needs --record"},
+      {{"--record", "a.tvr", "--ticket", "0123456789abcdef:7"}, "--ticket takes ID:K"},
+      {{"--replay", "a.tvr", "--ticket", "0123456789abcdef0123456789abcdef:7"}, "--ticket needs --record"},
   };
   for (const Case& c : cases) {
     LaunchOptions o;

@@ -242,6 +242,42 @@ TEST_F(ReplaySessionTest, ARecordedSessionPlaysBackToTheSameFramesAndEnd) {
   EXPECT_FALSE(Exists(data_ + "/tavoni/tavoni.sav"));
 }
 
+// A ticket's K draws put the game's random numbers elsewhere, so the same
+// input plays another game; its replay names the ticket and plays back to
+// that game.
+TEST_F(ReplaySessionTest, ARankedSessionStartsItsRandomNumbersKDrawsOnAndPlaysBackSo) {
+  const auto record = [&](const char* name, const char* ticket) {
+    LaunchOptions options;
+    options.headless = true;
+    options.randomInput = true;
+    options.randomSeed = 3;
+    options.frames = 2500;
+    options.recordPath = folder_ + "/" + name + ".tvr";
+    options.statePath = folder_ + "/" + name + ".json";
+    if (ticket) {
+      options.ranked = true;
+      EXPECT_TRUE(ParseReplayTicket(ticket, &options.ticket));
+    }
+    EXPECT_EQ(RunHeadless(options), 0);
+    return options;
+  };
+  const LaunchOptions plain = record("plain", nullptr);
+  const LaunchOptions ranked = record("ranked", "0123456789abcdef0123456789abcdef:777");
+  const LaunchOptions noDraws = record("zero", "0123456789abcdef0123456789abcdef:0");
+  EXPECT_NE(JsonText(ReadText(ranked.statePath), "frameHash"), JsonText(ReadText(plain.statePath), "frameHash"));
+  EXPECT_EQ(ReadText(noDraws.statePath), ReadText(plain.statePath));
+
+  ReplayData replay;
+  char error[256] = "";
+  ASSERT_TRUE(ReadReplayFile(ranked.recordPath.c_str(), &replay, error, sizeof error)) << error;
+  EXPECT_TRUE(replay.start.ranked);
+  EXPECT_EQ(replay.start.ticket.draws, 777u);
+  LaunchOptions playback = Replay(ranked.recordPath);
+  playback.statePath = folder_ + "/played.json";
+  ASSERT_EQ(RunHeadless(playback), 0);
+  EXPECT_EQ(ReadText(playback.statePath), ReadText(ranked.statePath));
+}
+
 TEST_F(ReplaySessionTest, AReplayCutShortAtAFrameShowsThatFrame) {
   LaunchOptions whole = Replay(References + "great-chain.tvr");
   whole.hashesPath = folder_ + "/whole.hashes";

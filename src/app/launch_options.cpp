@@ -61,6 +61,7 @@ bool ParseScreenshot(const char* text, ScreenshotRequest* request) {
 LaunchAction CheckCombination(const LaunchOptions& o, std::string* error) {
   const bool replay = !o.replayPath.empty();
   if (replay && !o.recordPath.empty()) return Bad(error, "--record and --replay cannot be used together");
+  if (o.ranked && o.recordPath.empty()) return Bad(error, "--ticket needs --record FILE: a ranked session is recorded");
   if (replay && o.randomInput) return Bad(error, "--replay and --random-input cannot be used together");
   if (o.headless) {
     if (o.scale) return Bad(error, "--scale is for the window; --headless has none");
@@ -129,6 +130,12 @@ LaunchAction ParseLaunchOptions(int argc, char** argv, LaunchOptions* options, s
     } else if ((value = OptionValue("--replay", argc, argv, &i))) {
       if (!value[0]) return Bad(error, "--replay needs a file");
       o.replayPath = value;
+    } else if ((value = OptionValue("--ticket", argc, argv, &i))) {
+      if (!ParseReplayTicket(value, &o.ticket)) {
+        return BadValue(error, "--ticket takes ID:K, the ticket's 32 hexadecimal digits and K from 0 to 1048576, not",
+                        value);
+      }
+      o.ranked = true;
     } else if ((value = OptionValue("--random-input", argc, argv, &i))) {
       if (!ParseWhole(value, 0, UINT64_MAX, &number)) {
         return BadValue(error, "--random-input takes a whole number as its seed, not", value);
@@ -189,6 +196,9 @@ void PrintUsage(FILE* out) {
       "  --replay FILE    play FILE back frame for frame; the keys and the mouse\n"
       "                   are ignored, closing the window ends it. The player's\n"
       "                   settings file is neither read nor written.\n"
+      "  --ticket ID:K    a ranked session, with a ticket of the scores server:\n"
+      "                   the game's random numbers start K draws on, and the\n"
+      "                   recording names the ticket (needs --record)\n"
       "\n"
       "Without a window:\n"
       "  --headless       run the game on a virtual device as fast as it goes;\n"

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/replay_format.h"
 #include "system/gx.h"
 
 struct ScreenshotRequest {
@@ -33,6 +34,8 @@ struct LaunchOptions {
   bool headless = false;
   std::string recordPath;
   std::string replayPath;
+  bool ranked = false;  // --ticket: a ranked session, recorded with its ticket
+  ReplayTicket ticket = {};
   bool randomInput = false;
   uint64_t randomSeed = 0;
   uint32_t frames = 0;  // 0: not given

@@ -67,6 +67,59 @@ uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t length) {
   return ~crc;
 }
 
+namespace {
+
+constexpr char HexDigits[] = "0123456789abcdef";
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+// The id's 32 digits at text; false unless all are hexadecimal.
+bool ReadTicketId(const char* text, uint8_t* id) {
+  for (size_t i = 0; i < 2 * ReplayTicketIdBytes; ++i) {
+    const int digit = HexDigit(text[i]);
+    if (digit < 0) return false;
+    id[i / 2] = static_cast<uint8_t>(i % 2 ? (id[i / 2] | digit) : digit << 4);
+  }
+  return true;
+}
+
+}  // namespace
+
+bool ParseReplayTicketId(const char* text, ReplayTicket* ticket) {
+  return std::strlen(text) == 2 * ReplayTicketIdBytes && ReadTicketId(text, ticket->id);
+}
+
+bool ParseReplayTicket(const char* text, ReplayTicket* ticket) {
+  ReplayTicket parsed = {};
+  if (std::strlen(text) < 2 * ReplayTicketIdBytes + 2 || text[2 * ReplayTicketIdBytes] != ':') return false;
+  if (!ReadTicketId(text, parsed.id)) return false;
+  const char* draws = text + 2 * ReplayTicketIdBytes + 1;
+  if (!draws[0]) return false;
+  uint32_t value = 0;
+  for (const char* c = draws; *c; ++c) {
+    if (*c < '0' || *c > '9' || c - draws >= 8) return false;
+    value = value * 10 + static_cast<uint32_t>(*c - '0');
+  }
+  if (value > ReplayMostTicketDraws) return false;
+  parsed.draws = value;
+  *ticket = parsed;
+  return true;
+}
+
+std::string ReplayTicketIdText(const ReplayTicket& ticket) {
+  std::string text;
+  for (const uint8_t byte : ticket.id) {
+    text += HexDigits[byte >> 4];
+    text += HexDigits[byte & 15];
+  }
+  return text;
+}
+
 // ---- Writing -------------------------------------------------------------
 
 void ReplayWriter::Put(const uint8_t* bytes, size_t length) {
@@ -89,12 +142,18 @@ void ReplayWriter::PutVarint(int32_t value) {
 }
 
 void ReplayWriter::WriteHeader(const ReplayStart& start) {
-  uint8_t header[ReplayHeaderBytes];
+  uint8_t header[ReplayRankedHeaderBytes];
   std::memcpy(header, ReplayMagic, sizeof ReplayMagic);
-  PutLittle16(header + 8, ReplayVersion);
+  PutLittle16(header + 8, start.ranked ? ReplayRankedVersion : ReplayVersion);
   PutLittle16(header + 10, start.flags);
   std::memcpy(header + 12, start.settings, ReplaySettingsBytes);
-  Put(header, sizeof header);
+  if (!start.ranked) {
+    Put(header, ReplayHeaderBytes);
+    return;
+  }
+  std::memcpy(header + ReplayHeaderBytes, start.ticket.id, ReplayTicketIdBytes);
+  PutLittle32(header + ReplayHeaderBytes + ReplayTicketIdBytes, start.ticket.draws);
+  Put(header, ReplayRankedHeaderBytes);
 }
 
 void ReplayWriter::FlushRepeats() {
@@ -160,7 +219,7 @@ bool ReplayWriter::Finish() {
 
 ReplayReader::ReplayReader(const ReplayData& replay)
     : data_(replay.bytes.data()),
-      position_(ReplayHeaderBytes),
+      position_(replay.headerBytes),
       end_(replay.bytes.size() - ReplayTrailerBytes),
       frames_(replay.frames) {}
 
@@ -258,10 +317,15 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
     return Refuse(error, errorSize, "damaged: the file is cut short");
   }
   const uint16_t version = GetLittle16(bytes.data() + 8);
-  if (version != ReplayVersion) {
-    std::snprintf(error, errorSize, "a replay of format version %u; this build plays version %u", version,
-                  ReplayVersion);
+  if (version != ReplayVersion && version != ReplayRankedVersion) {
+    std::snprintf(error, errorSize, "a replay of format version %u; this build plays versions %u and %u", version,
+                  ReplayVersion, ReplayRankedVersion);
     return false;
+  }
+  const bool ranked = version == ReplayRankedVersion;
+  const size_t headerBytes = ranked ? ReplayRankedHeaderBytes : ReplayHeaderBytes;
+  if (bytes.size() < headerBytes + ReplayTrailerBytes) {
+    return Refuse(error, errorSize, "damaged: the file is cut short");
   }
   const size_t crcAt = bytes.size() - 4;
   if (Crc32(0, bytes.data(), crcAt) != GetLittle32(bytes.data() + crcAt)) {
@@ -270,9 +334,21 @@ bool ParseReplay(std::vector<uint8_t> bytes, ReplayData* replay, char* error, si
   const uint16_t flags = GetLittle16(bytes.data() + 10);
   if (flags & ~ReplayKnownFlags) return Refuse(error, errorSize, "made with options this build does not know");
 
+  const uint8_t* data = bytes.data();
+  ReplayStart start = {};
+  std::memcpy(start.settings, data + 12, ReplaySettingsBytes);
+  start.flags = flags;
+  start.ranked = ranked;
+  if (ranked) {
+    std::memcpy(start.ticket.id, data + ReplayHeaderBytes, ReplayTicketIdBytes);
+    start.ticket.draws = GetLittle32(data + ReplayHeaderBytes + ReplayTicketIdBytes);
+    if (start.ticket.draws > ReplayMostTicketDraws) {
+      return Refuse(error, errorSize, "damaged: its ticket asks for more than 2^20 draws");
+    }
+  }
   replay->bytes = std::move(bytes);
-  std::memcpy(replay->start.settings, replay->bytes.data() + 12, ReplaySettingsBytes);
-  replay->start.flags = flags;
+  replay->headerBytes = headerBytes;
+  replay->start = start;
   replay->frames = GetLittle32(replay->bytes.data() + crcAt - 4);
   if (replay->frames > ReplayMostFrames) {
     std::snprintf(error, errorSize, "damaged: it claims %u frames, more than the %u a replay may hold",

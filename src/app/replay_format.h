@@ -7,16 +7,25 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "platform/shell.h"
 #include "settings/settings.h"
 
 constexpr uint8_t ReplayMagic[8] = {'T', 'V', 'R', 'P', '\r', '\n', 0x1A, '\n'};
+// Version 1: a session of its own. Version 2: a ranked session, which names
+// the ticket it was played with after the settings record.
 constexpr uint16_t ReplayVersion = 1;
+constexpr uint16_t ReplayRankedVersion = 2;
 constexpr size_t ReplaySettingsBytes = SaveRecordBytes;
 // Magic, version, flags, the settings record.
 constexpr size_t ReplayHeaderBytes = 8 + 2 + 2 + ReplaySettingsBytes;
+// A ranked session's ticket: its 16-byte id and the draws K.
+constexpr size_t ReplayTicketIdBytes = 16;
+constexpr size_t ReplayRankedHeaderBytes = ReplayHeaderBytes + ReplayTicketIdBytes + 4;
+// The most draws a ticket can ask for: 2^20.
+constexpr uint32_t ReplayMostTicketDraws = 1u << 20;
 // The frame count and the CRC-32.
 constexpr size_t ReplayTrailerBytes = 8;
 // Far above any session a person plays; a larger file is not read at all.
@@ -54,11 +63,28 @@ bool SameFrame(const ReplayFrame& a, const ReplayFrame& b);
 uint8_t KeyBitsOf(SHORT result);
 SHORT KeyResultOf(uint8_t bits);
 
+// The ticket of a ranked session: the scores server's id for it, and the
+// number of draws of the game's random generator made before the first
+// title frame.
+struct ReplayTicket {
+  uint8_t id[ReplayTicketIdBytes];
+  uint32_t draws;
+};
+
 // What a replay keeps of the session's start.
 struct ReplayStart {
   uint8_t settings[ReplaySettingsBytes];  // the settings record the first frame saw
   uint16_t flags;
+  bool ranked;          // played with a ticket (a version 2 file)
+  ReplayTicket ticket;  // when ranked
 };
+
+// A ticket written as the command line and the scores server write it:
+// "ID:K", the id as 32 hexadecimal digits, K from 0 to 2^20.
+bool ParseReplayTicket(const char* text, ReplayTicket* ticket);
+// The id alone as 32 lower-case hexadecimal digits.
+std::string ReplayTicketIdText(const ReplayTicket& ticket);
+bool ParseReplayTicketId(const char* text, ReplayTicket* ticket);
 
 // CRC-32 (the one of zip and PNG), continued from crc (0 to start).
 uint32_t Crc32(uint32_t crc, const uint8_t* bytes, size_t length);
@@ -91,6 +117,7 @@ class ReplayWriter {
 // A replay file read whole and checked from end to end.
 struct ReplayData {
   std::vector<uint8_t> bytes;
+  size_t headerBytes = ReplayHeaderBytes;  // where the frame records begin
   ReplayStart start = {};
   uint32_t frames = 0;
 };

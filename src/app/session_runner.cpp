@@ -13,6 +13,7 @@
 #include "app/virtual_process.h"
 #include "game/game_reset.h"
 #include "game/main_loop.h"
+#include "game/random.h"
 #include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
 #include "platform/shell.h"
@@ -52,9 +53,14 @@ void OutputFailed(const std::string& what) {
 
 // ---- The start a replay keeps -------------------------------------------------
 
+// A ranked session's random numbers start as many draws on as its ticket
+// says, before the first title frame draws its own.
 bool RecordStart(ReplayStart* start, char*, size_t) {
   EncodeSaveRecord(SaveRecord, start->settings);
   start->flags = SoundUnavailable ? ReplaySoundUnavailable : 0;
+  start->ranked = Run.options.ranked;
+  start->ticket = Run.options.ticket;
+  if (start->ranked) SkipRandomDraws(start->ticket.draws);
   return true;
 }
 
@@ -74,6 +80,7 @@ bool ApplyStart(ReplayStart* start, char* error, size_t errorSize) {
     std::snprintf(error, errorSize, "the settings were not read back as they were recorded");
     return false;
   }
+  if (start->ranked) SkipRandomDraws(start->ticket.draws);
   return true;
 }
 

@@ -11,6 +11,10 @@ int32_t RandomBelow(int32_t n) {
   return RandomNext() % n;
 }
 
+void SkipRandomDraws(uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) RandomNext();
+}
+
 void ResetRandom() {
   RandomState = 1;
 }

@@ -13,5 +13,8 @@ int32_t RandomNext();
 // Next value modulo n (n > 0), so 0..n-1.
 int32_t RandomBelow(int32_t n);
 
+// Draws and drops the next count values, as count more title frames would.
+void SkipRandomDraws(uint32_t count);
+
 // Puts the generator back to its process-start state.
 void ResetRandom();
