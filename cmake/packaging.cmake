@@ -23,4 +23,14 @@ set(CPACK_GENERATOR DEB)
 # The game alone: the libretro core (the install component "libretro") is
 # for the frontends, and keeps its own copy of libmikmod.
 set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};Unspecified;/")
+if(WIN32)
+  # For Windows (scripts/windows.sh): `cpack -G ZIP`, everything in one
+  # folder, the libretro core included. The installer is made by the build
+  # (src/app/installer.nsi.in).
+  set(CPACK_INSTALL_CMAKE_PROJECTS "${CMAKE_BINARY_DIR};${PROJECT_NAME};ALL;/")
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_STRIP_FILES OFF)
+  set(CPACK_PACKAGING_INSTALL_PREFIX "")
+  set(CPACK_SYSTEM_NAME windows-x64)
+endif()
 include(CPack)

@@ -6,6 +6,7 @@
 #   bash scripts/setup.sh web      building the web page (scripts/web.sh)
 #   bash scripts/setup.sh browser  the browser for the web page's tests
 # Groups add up: bash scripts/setup.sh test web browser (scripts/test.sh).
+#   bash scripts/setup.sh windows  the Windows build (scripts/windows.sh) and its tests under wine
 set -euo pipefail
 
 play_packages=(
@@ -53,7 +54,15 @@ for group in "$@"; do
     browser)
       packages+=(chromium)                 # the browser test of the web page
       ;;
-    *) echo "setup: unknown group $group (known: play, test, web, browser)" >&2; exit 2 ;;
+    windows)
+      packages+=(
+        mingw-w64 libz-mingw-w64-dev       # the cross-compilers and zlib for Windows
+        dpkg-dev                           # apt-get source: SDL2, libpng and libmikmod built for Windows
+        nsis                               # the installer
+        wine wine64                        # running the Windows programs in the tests
+      )
+      ;;
+    *) echo "setup: unknown group $group (known: play, test, web, browser, windows)" >&2; exit 2 ;;
   esac
 done
 

@@ -32,34 +32,14 @@ jobs=$(( $(nproc) < 6 ? $(nproc) : 6 ))  # the machine may be busy with the suit
 # Debian's emscripten finds its JavaScript helpers (acorn) only here.
 export NODE_PATH=/usr/share/nodejs
 
-sudo_cmd=()
-if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+tag=web
+. scripts/debian_source.sh
 
 # ---- libmikmod for wasm, from Debian's source package ----------------------
-# A step whose output went to a log failed: show the end of the log.
-failed() {
-  echo "web: $1 failed; the end of $2:" >&2
-  tail -n 40 "$2" >&2
-  exit 1
-}
-
 mikmod="$out/mikmod"
 if [ ! -f "$mikmod/lib/libmikmod.a" ]; then
-  # apt-get source needs a deb-src entry; Debian 12 keeps its sources in
-  # deb822 files.
-  if ! grep -rqsE '^(Types:.*deb-src|deb-src )' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-    echo "web: adding a deb-src entry for Debian's source packages"
-    uris="$(grep -hm1 '^URIs:' /etc/apt/sources.list.d/debian.sources 2>/dev/null | cut -d' ' -f2- || true)"
-    suite="$(. /etc/os-release && echo "${VERSION_CODENAME:-bookworm}")"
-    printf 'Types: deb-src\nURIs: %s\nSuites: %s %s-updates\nComponents: main\nSigned-By: /usr/share/keyrings/debian-archive-keyring.gpg\n' \
-      "${uris:-http://deb.debian.org/debian}" "$suite" "$suite" |
-      "${sudo_cmd[@]}" tee /etc/apt/sources.list.d/tavoni-deb-src.sources >/dev/null
-    "${sudo_cmd[@]}" apt-get update -q
-  fi
-  rm -rf "$out/mikmod-src"
-  mkdir -p "$out/mikmod-src"
-  (cd "$out/mikmod-src" && apt-get source -q libmikmod)
-  source_dir="$(find "$out/mikmod-src" -mindepth 1 -maxdepth 1 -type d -name 'libmikmod-*' | head -1)"
+  ensure_deb_src
+  source_dir="$(fetch_source libmikmod "$out/mikmod-src")"
   # Only our own output driver plays: every driver of the library's but the
   # silent one is left out, and the game needs no threads.
   emcmake cmake -S "$source_dir" -B "$out/mikmod-build" -DCMAKE_BUILD_TYPE=Release \

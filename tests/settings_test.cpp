@@ -234,7 +234,7 @@ TEST_F(SettingsTest, FileLivesInTheDataFolderWhichSavingCreates) {
   const char* oldHome = std::getenv("HOME");
   const std::string savedHome = oldHome ? oldHome : "";
   const std::string dataHome = folder_ + "/data";
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  SetVariable("XDG_DATA_HOME", dataHome.c_str());
   SettingsPath[0] = 0;
   LoadSettings();
   EXPECT_EQ(std::string(SettingsPath), dataHome + "/tavoni/tavoni.sav");
@@ -242,11 +242,11 @@ TEST_F(SettingsTest, FileLivesInTheDataFolderWhichSavingCreates) {
   EXPECT_EQ(ReadBytes(dataHome + "/tavoni/tavoni.sav").size(), SaveRecordBytes);
 
   // A relative XDG_DATA_HOME is not used; the home folder's default is.
-  setenv("XDG_DATA_HOME", "relative/path", 1);
-  setenv("HOME", folder_.c_str(), 1);
+  SetVariable("XDG_DATA_HOME", "relative/path");
+  SetVariable("HOME", folder_.c_str());
   char folder[512];
   ASSERT_NE(GetDataFolder(folder, sizeof folder), 0u);
   EXPECT_EQ(std::string(folder), folder_ + "/.local/share/tavoni");
-  unsetenv("XDG_DATA_HOME");
-  setenv("HOME", savedHome.c_str(), 1);
+  SetVariable("XDG_DATA_HOME", nullptr);
+  SetVariable("HOME", savedHome.c_str());
 }

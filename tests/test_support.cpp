@@ -122,16 +122,28 @@ void ApplyScriptSteps(const std::vector<ScriptStep>& steps, uint32_t presents) {
   }
 }
 
+void SetVariable(const char* name, const char* value) {
+#if defined(_WIN32)
+  _putenv_s(name, value ? value : "");
+#else
+  if (value) {
+    setenv(name, value, 1);
+  } else {
+    unsetenv(name);
+  }
+#endif
+}
+
 int RunSession(const std::string& dataHome, const std::vector<ScriptStep>& steps, uint32_t maxPresents,
                uint32_t* presents, const SessionHooks& hooks) {
   StartVirtualProcess(hooks.display);
-  setenv("XDG_DATA_HOME", dataHome.c_str(), 1);
+  SetVariable("XDG_DATA_HOME", dataHome.c_str());
   if (hooks.prepare) hooks.prepare();
   SessionScript script = {&steps, maxPresents, &hooks};
   SetVirtualScript(RunScriptSteps, &script);
   const int status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
-  unsetenv("XDG_DATA_HOME");
+  SetVariable("XDG_DATA_HOME", nullptr);
   SelectDisplayKind(DisplayColor);
   if (presents) *presents = VirtualPresents();
   BackBuffer = nullptr;

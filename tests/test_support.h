@@ -33,6 +33,11 @@ class DeviceTest : public ::testing::Test {
   std::string folder_;
 };
 
+// Sets a variable of this process's environment; nullptr takes it away.
+// (The unit suites are built for Windows too, whose C library names these
+// calls otherwise.)
+void SetVariable(const char* name, const char* value);
+
 // Driving the game a frame at a time, as the main loop does but without
 // its wait.
 // One pass of the main loop (MainLoopFrame without the wait): the frame,

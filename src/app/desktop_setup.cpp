@@ -3,8 +3,6 @@
 #include "app/best_runs_menu.h"
 #include "app/replay_watch.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <string>
 
@@ -30,9 +28,9 @@ bool IsFirstStart(const LaunchOptions& options) {
   if (path.empty()) {
     char folder[4000];
     if (GetDataFolder(folder, sizeof folder) == 0) return false;
-    path = std::string(folder) + "/tavoni.sav";
+    path = std::string(folder) + PathSeparator + "tavoni.sav";
   }
-  return ::access(path.c_str(), F_OK) != 0;
+  return GetFileAttributes(path.c_str()) == INVALID_FILE_ATTRIBUTES;
 }
 
 }  // namespace

@@ -1,8 +1,9 @@
 // The program's entry: reads the command line, chooses the host and hands
 // over to WinMain.
-#include <unistd.h>
-
 #include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/best_runs.h"
 #include "app/best_runs_menu.h"
@@ -19,6 +20,7 @@
 #include "hosts/sdl/window_memory.h"
 #include "platform/shell.h"
 #include "settings/settings.h"
+#include "system/command_line.h"
 #include "sound/sound.h"
 #include "system/gx.h"
 #include "system/report.h"
@@ -40,7 +42,19 @@ void EndWithoutDisplay() {
   WriteWindowMemory(DesktopHost.config, DesktopHost.configPath);
   const int status = EndSession(DisplayGone);
   std::fflush(nullptr);
-  _exit(status ? status : DisplayGone);
+  std::_Exit(status ? status : DisplayGone);
+}
+
+// The user logs off or the system shuts down with the window open: the
+// game ends as "Quit" ends it, before the system ends the process.
+void EndWithSession() {
+  SaveSettings();
+  WriteWindowMemory(DesktopHost.config, DesktopHost.configPath);
+  // The session's end says what could not be written, as the end of a run
+  // does.
+  const int status = EndSession(WindowMemoryProblem()[0] ? NotWritten : 0);
+  std::fflush(nullptr);
+  std::_Exit(status);
 }
 
 // What the window does at the end of every frame: the ranked run and the
@@ -57,9 +71,14 @@ int main(int argc, char** argv) {
   // The desktop game offers the library every driver it has, behind its
   // own.
   RegisterSoundDrivers = RegisterAllSoundDrivers;
+  UseStartingTerminal();
+  std::vector<std::string> arguments = ProgramArguments(argc, argv);
+  std::vector<char*> pointers;
+  for (std::string& argument : arguments) pointers.push_back(&argument[0]);
+  pointers.push_back(nullptr);
   LaunchOptions options;
   std::string why;
-  switch (ParseLaunchOptions(argc, argv, &options, &why)) {
+  switch (ParseLaunchOptions(static_cast<int>(arguments.size()), pointers.data(), &options, &why)) {
     case LaunchHelp:
       PrintUsage(stdout);
       return 0;
@@ -131,6 +150,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   SetSdlDisplayLostHandler(EndWithoutDisplay);
+  SetSdlSessionEndHandler(EndWithSession);
   StartSdlAudio();
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   StopSdlAudio();

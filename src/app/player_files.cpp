@@ -61,11 +61,6 @@ std::vector<PendingRun> ListPending(const std::string& folder) {
 
 }  // namespace
 
-std::string PlayerDataFolder() {
-  char folder[4096];
-  return GetDataFolder(folder, sizeof folder) ? std::string(folder) : std::string();
-}
-
 std::string PlayerName(const char* configured) {
   if (configured && configured[0]) return configured;
   const char* user = std::getenv("USER");

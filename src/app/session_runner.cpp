@@ -1,11 +1,6 @@
 #include "app/session_runner.h"
 #include "app/win_main.h"
 
-#include <signal.h>
-#include <unistd.h>
-
-#include <csignal>
-
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,17 +44,6 @@ struct SessionRun {
 SessionFrameHook FrameHook = nullptr;
 
 SessionRun Run;
-
-// SIGINT, SIGTERM or SIGHUP during a headless run: the frame under way
-// finishes, what was asked for is written, and the run ends as a closed
-// window ends it.
-volatile std::sig_atomic_t HeadlessStopSignalled = 0;
-
-void OnHeadlessStopSignal(int) {
-  HeadlessStopSignalled = 1;
-}
-
-constexpr int StopSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
 void Complain(const std::string& what) {
   ReportFailure("%s", what.c_str());
@@ -157,10 +141,10 @@ void HeadlessScript(uint32_t presents, void*) {
   if (Run.player) Run.player(presents, Run.playerContext);
   const uint32_t frame = JournalFrames() + (JournalFrameOpen() ? 1 : 0);
   if (Run.options.frames && frame >= Run.options.frames) VirtualCloseWindow();
-  if (HeadlessStopSignalled) {
-    HeadlessStopSignalled = 0;
-    VirtualCloseWindow();
-  }
+  // A request to end the run from outside (SIGINT, SIGTERM or SIGHUP;
+  // Ctrl+C on Windows): the frame under way finishes, what was asked for
+  // is written, and the run ends as a closed window ends it.
+  if (TakeStopRequest()) VirtualCloseWindow();
 }
 
 // ---- Settings -----------------------------------------------------------------
@@ -303,16 +287,11 @@ int RunHeadless(const LaunchOptions& options, VirtualScript player, void* player
   if (status) return status;
   Run.player = player;
   Run.playerContext = playerContext;
-  struct sigaction stop = {};
-  stop.sa_handler = OnHeadlessStopSignal;
-  sigemptyset(&stop.sa_mask);
-  struct sigaction before[3];
-  HeadlessStopSignalled = 0;
-  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &stop, &before[i]);
+  CatchStopRequests();
   SetVirtualScript(HeadlessScript, nullptr);
   status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
   SetVirtualScript(nullptr, nullptr);
-  for (int i = 0; i < 3; ++i) sigaction(StopSignals[i], &before[i], nullptr);
+  ReleaseStopRequests();
   status = EndSession(status);
   // The buffer went with WinMain's shut-down.
   BackBuffer = nullptr;

@@ -188,7 +188,7 @@ void LoadSettings() {
     if (SettingsPath[0] == 0) {
       char folder[sizeof SettingsPath - 16];
       if (GetDataFolder(folder, sizeof folder) != 0) {
-        std::snprintf(SettingsPath, sizeof SettingsPath, "%s/tavoni.sav", folder);
+        std::snprintf(SettingsPath, sizeof SettingsPath, "%s%ctavoni.sav", folder, PathSeparator);
       }
     }
     if (SettingsPath[0] && !ReadSettingsFile(bytes, &read)) FileLeftAlone = 1;

@@ -2,7 +2,7 @@
 // the sound bank, straight from the program's memory.
 #pragma once
 
-#include <mikmod.h>
+#include "system/mikmod_library.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 // The sound state and the two calls the game makes while frames run.
 #include "sound/sound.h"
 
-#include <mikmod.h>
+#include "system/mikmod_library.h"
 
 #include "settings/settings.h"
 #include "system/audio_driver.h"

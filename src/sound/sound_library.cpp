@@ -1,5 +1,5 @@
 // Setting the library up at start-up and releasing it at the end.
-#include <mikmod.h>
+#include "system/mikmod_library.h"
 
 #include "platform/shell.h"
 #include "sound/sound.h"

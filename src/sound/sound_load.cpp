@@ -1,5 +1,5 @@
 // Loading the 19 effects of the bank through the bank reader.
-#include <mikmod.h>
+#include "system/mikmod_library.h"
 
 #include "settings/settings.h"
 #include "sound/bank_reader.h"

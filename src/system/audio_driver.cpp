@@ -1,6 +1,6 @@
 #include "system/audio_driver.h"
 
-#include <mikmod.h>
+#include "system/mikmod_library.h"
 
 namespace {
 

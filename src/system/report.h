@@ -6,7 +6,13 @@
 // text the program reports.
 #pragma once
 
-__attribute__((format(printf, 1, 2))) void ReportFailure(const char* format, ...);
+// The C99 formats (%zu), which the Windows build's printf has too.
+#if defined(__MINGW32__)
+#define TAVONI_PRINTF_FORMAT gnu_printf
+#else
+#define TAVONI_PRINTF_FORMAT printf
+#endif
+__attribute__((format(TAVONI_PRINTF_FORMAT, 1, 2))) void ReportFailure(const char* format, ...);
 
 // A program that has a log of its own besides the terminal (a libretro
 // frontend's) gets every report there too; nullptr: the terminal alone.

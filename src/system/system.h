@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "system/instance.h"
+#include "system/stop_requests.h"
+
 using BYTE = uint8_t;
 using WORD = uint16_t;
 using DWORD = uint32_t;
@@ -204,19 +207,8 @@ LRESULT DispatchMessage(const MSG* message);
 // request of a later start to show the window is served here too.
 void PumpHostEvents();
 
-// ---- The running copy, across processes ---------------------------------
-
-// Makes FindWindow look for windows of className in the user's other
-// processes too. The running copy holds a lock file and listens on a local
-// socket, both in a folder that only the user can reach: folder, or when it
-// is nullptr $XDG_RUNTIME_DIR/tavoni, else $XDG_CACHE_HOME/tavoni (by default
-// ~/.cache/tavoni), which no other user can make first. The first
-// lookup that finds no other copy takes the lock for this process, so two
-// copies started together cannot both go on. Returns false, with the reason
-// in error, when no safe folder can be had; the lookup then stays off.
-bool EnableInstanceLookup(const char* className, const char* folder, char* error, size_t errorSize);
-// Gives the lock and the socket up.
-void DisableInstanceLookup();
+// ---- The running copy, across processes: system/instance.h ---------------
+// ---- Requests to end the program from outside: system/stop_requests.h -----
 
 // ---- Icons ---------------------------------------------------------------
 
@@ -287,9 +279,16 @@ HANDLE CreateTemporaryFile(const char* path, DWORD permissions, char* temporaryP
 BOOL CreateDirectory(const char* path);
 
 // The folder of the program's own data: $XDG_DATA_HOME/tavoni, or
-// ~/.local/share/tavoni. Returns its length, or 0 when it cannot be told or
+// ~/.local/share/tavoni (Windows: %APPDATA%\tavoni). Returns its length, or 0 when it cannot be told or
 // does not fit cap bytes with the terminator.
 DWORD GetDataFolder(char* out, DWORD cap);
+// What the system writes between a folder and a name in it: '/' (Windows:
+// '\\', which takes '/' as well).
+extern const char PathSeparator;
+// The folder of the program's configuration: $XDG_CONFIG_HOME/tavoni, or
+// ~/.config/tavoni. The same rules as GetDataFolder. On Windows both are
+// %APPDATA%\tavoni.
+DWORD GetConfigFolder(char* out, DWORD cap);
 
 // Faults the file calls can be told to produce, for tests of what the game
 // does when the disk refuses.

@@ -1,20 +1,22 @@
 // Turns the program's icon, drawn as text in assets/icons, into the built-in
 // icon resource (a C++ source) and into the PNG icons that are installed.
 //
-//   icongen ICON.txt --source OUT.cpp [--png FOLDER]
+//   icongen ICON.txt --source OUT.cpp [--png FOLDER [--ico FILE]]
 //
 // The text holds "resource N", a "palette" of at most 16 colours (one
 // character each, "#RRGGBB", or "transparent"), and pictures "icon SIZE"
 // followed by SIZE rows of SIZE characters. A picture of 32 and one of 16 are
 // required. The PNGs are named tavoni-SIZE.png: 16 and 32 as drawn, and
 // 48, 64, 128 and 256 enlarged by whole factors from the nearest picture
-// that divides them, so that they stay sharp.
+// that divides them, so that they stay sharp. The Windows icon file holds
+// those PNGs whole, as Windows reads them.
 #include <png.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <map>
 #include <sstream>
 #include <string>
@@ -159,27 +161,61 @@ void WritePng(const Picture& picture, int factor, const std::string& path) {
   if (std::fclose(file) != 0) Fail(path, 0, "cannot write");
 }
 
+void PutLittleEndian(std::string& out, uint32_t value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((value >> (8 * i)) & 0xFF));
+}
+
+// An .ico file: its directory of pictures, then each picture as PNG bytes.
+void WriteIco(const std::vector<std::pair<int, std::string>>& pngs, const std::string& path) {
+  std::string head;
+  PutLittleEndian(head, 0, 2);
+  PutLittleEndian(head, 1, 2);  // an icon, not a cursor
+  PutLittleEndian(head, static_cast<uint32_t>(pngs.size()), 2);
+  std::string data;
+  const uint32_t start = static_cast<uint32_t>(6 + 16 * pngs.size());
+  for (const auto& png : pngs) {
+    std::ifstream in(png.second, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) Fail(png.second, 0, "cannot read");
+    const uint32_t side = png.first >= 256 ? 0 : static_cast<uint32_t>(png.first);  // 0 stands for 256
+    PutLittleEndian(head, side, 1);
+    PutLittleEndian(head, side, 1);
+    PutLittleEndian(head, 0, 2);   // no palette
+    PutLittleEndian(head, 1, 2);   // planes
+    PutLittleEndian(head, 32, 2);  // bits a pixel
+    PutLittleEndian(head, static_cast<uint32_t>(bytes.size()), 4);
+    PutLittleEndian(head, start + static_cast<uint32_t>(data.size()), 4);
+    data += bytes;
+  }
+  std::ofstream out(path, std::ios::binary);
+  out << head << data;
+  if (!out) Fail(path, 0, "cannot write");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   std::string input;
   std::string source;
   std::string pngFolder;
+  std::string ico;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--source" && i + 1 < argc) {
       source = argv[++i];
     } else if (arg == "--png" && i + 1 < argc) {
       pngFolder = argv[++i];
+    } else if (arg == "--ico" && i + 1 < argc) {
+      ico = argv[++i];
     } else if (input.empty() && arg[0] != '-') {
       input = arg;
     } else {
-      std::fprintf(stderr, "usage: icongen ICON.txt --source OUT.cpp [--png FOLDER]\n");
+      std::fprintf(stderr, "usage: icongen ICON.txt --source OUT.cpp [--png FOLDER [--ico FILE]]\n");
       return 2;
     }
   }
-  if (input.empty() || source.empty()) {
-    std::fprintf(stderr, "usage: icongen ICON.txt --source OUT.cpp [--png FOLDER]\n");
+  if (input.empty() || source.empty() || (!ico.empty() && pngFolder.empty())) {
+    std::fprintf(stderr, "usage: icongen ICON.txt --source OUT.cpp [--png FOLDER [--ico FILE]]\n");
     return 2;
   }
   const IconFile icon = Read(input);
@@ -192,10 +228,12 @@ int main(int argc, char** argv) {
       int size;
       const Picture* from;
     } outputs[] = {{16, small}, {32, large}, {48, small}, {64, large}, {128, large}, {256, large}};
+    std::vector<std::pair<int, std::string>> written;
     for (const auto& output : outputs) {
-      WritePng(*output.from, output.size / output.from->size,
-               pngFolder + "/tavoni-" + std::to_string(output.size) + ".png");
+      written.emplace_back(output.size, pngFolder + "/tavoni-" + std::to_string(output.size) + ".png");
+      WritePng(*output.from, output.size / output.from->size, written.back().second);
     }
+    if (!ico.empty()) WriteIco(written, ico);
   }
   return 0;
 }

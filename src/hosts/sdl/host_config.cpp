@@ -1,6 +1,6 @@
 #include "hosts/sdl/host_config.h"
 
-#include <strings.h>
+#include <SDL.h>
 
 #include <cerrno>
 #include <cstdlib>
@@ -10,6 +10,7 @@
 #include "system/atomic_write.h"
 #include "system/clamp.h"
 #include "system/safe_files.h"
+#include "system/system.h"
 
 namespace {
 
@@ -96,10 +97,10 @@ bool ParseSwitch(const std::string& text, uint8_t* out) {
   static const char* const on[] = {"yes", "true", "on", "1"};
   static const char* const off[] = {"no", "false", "off", "0"};
   for (const char* word : on) {
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 1, true;
+    if (SDL_strcasecmp(text.c_str(), word) == 0) return *out = 1, true;
   }
   for (const char* word : off) {
-    if (strcasecmp(text.c_str(), word) == 0) return *out = 0, true;
+    if (SDL_strcasecmp(text.c_str(), word) == 0) return *out = 0, true;
   }
   return false;
 }
@@ -263,11 +264,9 @@ HostConfig DefaultHostConfig() {
 }
 
 std::string DefaultHostConfigPath() {
-  const char* configHome = std::getenv("XDG_CONFIG_HOME");
-  if (configHome && configHome[0] == '/') return std::string(configHome) + "/tavoni/tavoni.conf";
-  const char* home = std::getenv("HOME");
-  if (home && home[0] == '/') return std::string(home) + "/.config/tavoni/tavoni.conf";
-  return "";
+  char folder[4000];
+  if (GetConfigFolder(folder, sizeof folder) == 0) return "";
+  return std::string(folder) + PathSeparator + "tavoni.conf";
 }
 
 int ParseHostConfig(const std::string& text, const char* name, HostConfig* config, FILE* report) {

@@ -1,18 +1,18 @@
-// The desktop's clock: milliseconds of the monotonic clock since the host
+// The desktop's clock: milliseconds of SDL's monotonic clock since the host
 // started, and waits that give the processor away; while a replay is
 // watched, the watch's clock (watch_clock.h).
+#include <chrono>
+#include <thread>
+
 #include "hosts/sdl/sdl_host_parts.h"
 #include "hosts/sdl/watch_clock.h"
 
 void StartSdlClock() {
-  clock_gettime(CLOCK_MONOTONIC, &Sdl.started);
+  Sdl.started = SDL_GetTicks64();
 }
 
 uint32_t SdlTickCount() {
-  timespec now;
-  clock_gettime(CLOCK_MONOTONIC, &now);
-  const int64_t ms = (now.tv_sec - Sdl.started.tv_sec) * 1000 + (now.tv_nsec - Sdl.started.tv_nsec) / 1000000;
-  return WatchClockNow(static_cast<uint32_t>(ms));
+  return WatchClockNow(static_cast<uint32_t>((SDL_GetTicks64() - Sdl.started) & 0xFFFFFFFFu));
 }
 
 void SdlSleep(uint32_t ms) {
@@ -26,8 +26,7 @@ void SdlSleep(uint32_t ms) {
   ms = WatchRealMs(ms);
   if (ms == 0) {
     // Give the processor away without waiting a whole tick.
-    timespec pause = {0, 50000};
-    nanosleep(&pause, nullptr);
+    std::this_thread::sleep_for(std::chrono::microseconds(50));
     return;
   }
   SDL_Delay(ms);

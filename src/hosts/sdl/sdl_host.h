@@ -74,3 +74,6 @@ const char* CurrentSdlRendererName();
 // and ends the process; should it return, the process ends with status 1.
 using SdlDisplayLostHandler = void (*)();
 void SetSdlDisplayLostHandler(SdlDisplayLostHandler handler);
+// The user's session is ending (Windows: WM_ENDSESSION): the handler saves
+// and ends the program before the system does.
+void SetSdlSessionEndHandler(SdlDisplayLostHandler handler);

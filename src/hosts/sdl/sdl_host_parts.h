@@ -7,7 +7,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <ctime>
 
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/sdl_input.h"
@@ -16,7 +15,7 @@
 
 struct SdlHostState {
   SdlHostOptions options;
-  timespec started;
+  uint64_t started;  // SDL_GetTicks64() when the host started
   uint8_t videoOpen;
   SDL_Window* window;
   SDL_Renderer* renderer;
@@ -40,12 +39,13 @@ void StartSdlClock();
 uint32_t SdlTickCount();
 void SdlSleep(uint32_t ms);
 
-// SIGINT, SIGTERM and SIGHUP (sdl_signals.cpp): caught, then taken once
-// by the pump.
+// SIGINT, SIGTERM and SIGHUP, Ctrl+C on Windows (sdl_signals.cpp): caught,
+// then taken once by the pump.
 void CatchSdlStopSignals();
 bool TakeSdlStopSignal();
 
-// A broken connection to the X server (sdl_display_loss.cpp).
+// A broken connection to the X server (sdl_display_loss.cpp; nothing to
+// watch on Windows, window_system_windows.cpp).
 void WatchForDisplayLoss();
 
 // Which renderer draws the window (sdl_renderer.cpp).

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "hosts/sdl/sdl_host_parts.h"
+#include "hosts/sdl/window_system.h"
 
 namespace {
 
@@ -46,6 +47,22 @@ void KeepSoftwarePixelsOffOpenGl() {
   if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
 
+bool DrawsInSoftware(SDL_Renderer* renderer) {
+  return IsOpenGlInSoftware(renderer) || RendererAdapterIsSoftware(renderer);
+}
+
+// The window system's own first choice of SDL's renderers, where it has one.
+SDL_Renderer* OpenPreferredRenderer(SDL_Window* window) {
+  const char* preferred = PreferredRenderDriver();
+  for (int i = 0; preferred && i < SDL_GetNumRenderDrivers(); ++i) {
+    SDL_RendererInfo info;
+    if (SDL_GetRenderDriverInfo(i, &info) == 0 && std::strcmp(info.name, preferred) == 0) {
+      return SDL_CreateRenderer(window, i, SDL_RENDERER_ACCELERATED);
+    }
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 SDL_Renderer* OpenSdlRenderer(SDL_Window* window, SdlRendererChoice choice) {
@@ -55,8 +72,9 @@ SDL_Renderer* OpenSdlRenderer(SDL_Window* window, SdlRendererChoice choice) {
     return SDL_CreateRenderer(window, -1, 0);
   }
   if (choice != SdlRendererSoftware) {
-    SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer && (choice == SdlRendererGpu || !IsOpenGlInSoftware(renderer))) return renderer;
+    SDL_Renderer* renderer = OpenPreferredRenderer(window);
+    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+    if (renderer && (choice == SdlRendererGpu || !DrawsInSoftware(renderer))) return renderer;
     if (renderer) SDL_DestroyRenderer(renderer);
   }
   KeepSoftwarePixelsOffOpenGl();

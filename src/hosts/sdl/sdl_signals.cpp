@@ -1,27 +1,13 @@
-// SIGINT, SIGTERM and SIGHUP (a closed terminal) end the game as a closed
-// window does: the handler only notes them, the pump acts.
-#include <csignal>
-
+// Requests from outside to end the game (SIGINT, SIGTERM and SIGHUP, a
+// closed terminal; the console's Ctrl+C and its close on Windows) end it as
+// a closed window does: the system notes them, the pump acts.
 #include "hosts/sdl/sdl_host_parts.h"
-
-namespace {
-
-volatile std::sig_atomic_t StopSignalled = 0;
-
-void OnStopSignal(int) {
-  StopSignalled = 1;
-}
-
-}  // namespace
+#include "system/system.h"
 
 void CatchSdlStopSignals() {
-  std::signal(SIGINT, OnStopSignal);
-  std::signal(SIGTERM, OnStopSignal);
-  std::signal(SIGHUP, OnStopSignal);
+  CatchStopRequests();
 }
 
 bool TakeSdlStopSignal() {
-  if (!StopSignalled) return false;
-  StopSignalled = 0;
-  return true;
+  return TakeStopRequest();
 }

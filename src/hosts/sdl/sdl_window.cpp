@@ -7,6 +7,7 @@
 #include "hosts/sdl/sdl_gamepads.h"
 #include "hosts/sdl/sdl_host_parts.h"
 #include "hosts/sdl/window_memory.h"
+#include "hosts/sdl/window_system.h"
 #include "input/host_input.h"
 #include "platform/shell.h"
 #include "system/report.h"
@@ -122,7 +123,8 @@ bool SdlOpenDisplay() {
   if (plan.maximised) flags |= SDL_WINDOW_MAXIMIZED;
   // A window that may get an OpenGL renderer is made for OpenGL at once:
   // SDL would otherwise make it a second time when the renderer opens.
-  const bool mayUseOpenGl = !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware;
+  const bool mayUseOpenGl =
+      !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware && !PreferredRenderDriver();
   if (mayUseOpenGl) {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height,
                                   flags | SDL_WINDOW_OPENGL);
@@ -131,6 +133,7 @@ bool SdlOpenDisplay() {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height, flags);
   }
   if (!Sdl.window) return FailDisplay("a window");
+  WatchSessionEnd(Sdl.window);
   SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
   Sdl.renderer = OpenSdlRenderer(Sdl.window, Sdl.options.renderer);

@@ -22,7 +22,7 @@
 #include <string>
 
 #include "system/system.h"
-#include "system/system_internal.h"
+#include "system/instance.h"
 
 namespace {
 

@@ -1,0 +1,7 @@
+#include "system/command_line.h"
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+  return std::vector<std::string>(argv, argv + argc);
+}
+
+void UseStartingTerminal() {}
