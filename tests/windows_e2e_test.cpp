@@ -146,7 +146,11 @@ TEST_F(WineDesktopTest, TheWindowShowsTheTitleTakesAKeyAndClosingItSavesTheSetti
   EXPECT_EQ(ReadBytes(settings_), DefaultSettingsFile());
   // The window's configuration beside it, and no temporary file left.
   EXPECT_EQ(FilesOfTheProgram(), (std::vector<std::string>{"tavoni.conf", "tavoni.sav"}));
-  EXPECT_NE(ReadText(appData_ + "/tavoni/tavoni.conf").find("scale = 1"), std::string::npos);
+  // The window's place is written back there; the --scale of this start is
+  // not (an option of the command line is for that start alone).
+  const std::string config = ReadText(appData_ + "/tavoni/tavoni.conf");
+  EXPECT_NE(config.find("\nx = "), std::string::npos) << config;
+  EXPECT_EQ(config.find("scale = 1"), std::string::npos) << config;
 }
 
 TEST_F(WineDesktopTest, ASecondStartBringsTheFirstForwardAndSaysSo) {
