@@ -63,7 +63,7 @@ std::string RandomKey();
 std::string TakeTicket(int port);
 
 // A ranked session recorded by the headless runner: the random player of
-// the seed for the frames, with the ticket ("ID:K").
+// that random seed for the frames, with the ticket ("ID:K").
 std::vector<uint8_t> RecordRankedRun(const std::string& ticket, uint64_t seed, uint32_t frames,
                                      const std::string& folder);
 
