@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "system/atomic_write.h"
 #include "system/clamp.h"
+#include "system/report.h"
 #include "system/safe_files.h"
 #include "system/system.h"
 
@@ -253,6 +255,22 @@ std::string WithoutCarriageReturn(const std::string& body) {
 
 constexpr size_t LargestConfigFile = 1u << 20;
 
+// Says a problem of the file on report; the terminal's error stream is the
+// program's own report, which keeps it in the message log too.
+__attribute__((format(TAVONI_PRINTF_FORMAT, 2, 3))) void Tell(FILE* report, const char* format, ...) {
+  if (!report) return;
+  char why[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(why, sizeof why, format, arguments);
+  va_end(arguments);
+  if (report == stderr) {
+    ReportFailure("%s", why);
+  } else {
+    std::fprintf(report, "tavoni: %s\n", why);
+  }
+}
+
 }  // namespace
 
 HostConfig DefaultHostConfig() {
@@ -276,10 +294,8 @@ int ParseHostConfig(const std::string& text, const char* name, HostConfig* confi
     const LineMeaning meaning = Meaning(lines[i].body, config);
     if (!meaning.broken) continue;
     ++ignored;
-    if (report) {
-      std::fprintf(report, "tavoni: %s:%zu: %s; the line is ignored: \"%s\"\n", name, i + 1, meaning.why.c_str(),
-                   Shown(WithoutCarriageReturn(lines[i].body)).c_str());
-    }
+    Tell(report, "%s:%zu: %s; the line is ignored: \"%s\"", name, i + 1, meaning.why.c_str(),
+         Shown(WithoutCarriageReturn(lines[i].body)).c_str());
   }
   return ignored;
 }
@@ -289,7 +305,7 @@ bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
   std::string target;
   if (!ResolveWritablePath(path.c_str(), &target, why, sizeof why)) {
     config->leaveFileAlone = 1;
-    if (report) std::fprintf(report, "tavoni: %s: %s; it is not written back\n", path.c_str(), why);
+    Tell(report, "%s: %s; it is not written back", path.c_str(), why);
   }
   std::string text;
   switch (ReadWholeFile(path.c_str(), LargestConfigFile, &text, why, sizeof why)) {
@@ -298,10 +314,7 @@ bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
     case WholeFileRefused:
     case WholeFileTooLarge:
       config->leaveFileAlone = 1;
-      if (report) {
-        std::fprintf(report, "tavoni: cannot read %s: %s; using the defaults, and the file is left as it is\n",
-                     path.c_str(), why);
-      }
+      Tell(report, "cannot read %s: %s; using the defaults, and the file is left as it is", path.c_str(), why);
       return false;
     case WholeFileRead:
       break;
