@@ -130,6 +130,32 @@ bool ParseKeys(const std::string& text, SDL_Keycode keys[MostKeysPerButton], uin
   return true;
 }
 
+// "A, RightShoulder": one to four pad buttons as SDL names them (in any
+// case).
+bool ParsePadButtons(const std::string& text, int8_t buttons[MostButtonsPerPadInput], uint8_t* count,
+                     std::string* why) {
+  *count = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string name = Trim(text.substr(start, comma - start));
+    const SDL_GameControllerButton button =
+        name.empty() ? SDL_CONTROLLER_BUTTON_INVALID : SDL_GameControllerGetButtonFromString(name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+      *why = name.empty() ? "a pad button's name is missing" : "no pad button is called '" + Shown(name) + "'";
+      return false;
+    }
+    if (*count == MostButtonsPerPadInput) {
+      *why = "at most " + std::to_string(MostButtonsPerPadInput) + " pad buttons for one input";
+      return false;
+    }
+    buttons[(*count)++] = static_cast<int8_t>(button);
+    start = comma + 1;
+  }
+  return true;
+}
+
 // Applies one "key = value"; false with the reason when it cannot.
 bool ApplySetting(const std::string& key, const std::string& value, HostConfig* config, std::string* why) {
   int32_t number = 0;
@@ -193,6 +219,15 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     config->bindings.count[button] = count;
     return true;
   }
+  for (int input = 0; input < InputPadButtonCount; ++input) {
+    if (key != SdlPadInputName(input)) continue;
+    int8_t buttons[MostButtonsPerPadInput] = {};
+    uint8_t count = 0;
+    if (!ParsePadButtons(value, buttons, &count, why)) return false;
+    std::memcpy(config->padBindings.buttons[input], buttons, sizeof buttons);
+    config->padBindings.count[input] = count;
+    return true;
+  }
   *why = key.empty() ? "a line needs a name before its =" : "nothing is called '" + Shown(key) + "'";
   return false;
 }
@@ -220,6 +255,20 @@ const char NewFileHead[] =
     "# b = X\n"
     "# c = C\n"
     "# d = V\n"
+    "#\n"
+    "# A gamepad's buttons for the same, by SDL's names for them (a b x y back\n"
+    "# start leftshoulder rightshoulder dpup dpdown dpleft dpright ...), up to\n"
+    "# four each; pad-menu opens the menu. Back and Start held together\n"
+    "# switch fullscreen.\n"
+    "# pad-up = DPUp\n"
+    "# pad-right = DPRight\n"
+    "# pad-down = DPDown\n"
+    "# pad-left = DPLeft\n"
+    "# pad-a = A\n"
+    "# pad-b = B\n"
+    "# pad-c = X\n"
+    "# pad-d = Y\n"
+    "# pad-menu = Start\n"
     "#\n"
     "# The window: scale (1 to 16) or width and height, x and y, fullscreen,\n"
     "# maximised.\n"
@@ -278,6 +327,7 @@ HostConfig DefaultHostConfig() {
   config.pauseOnFocusLoss = 1;
   config.volume = 100;
   config.bindings = DefaultSdlKeyBindings();
+  config.padBindings = DefaultSdlPadBindings();
   return config;
 }
 
