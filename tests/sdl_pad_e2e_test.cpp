@@ -61,7 +61,7 @@ class SdlPadHand : public DeviceTest {
     DeviceTest::TearDown();
   }
 
-  static int Attach() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 2, WireCount, 1); }
+  static int Attach() { return SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_UNKNOWN, 2, WireCount, 1); }
 
   std::string MappingLine() const {
     return std::string(guid_) +
@@ -186,7 +186,7 @@ TEST_F(SdlPadHand, ThePlayersMappingFileIsReadAndTheConfigurationMovesTheButtons
   StartHost("pad-a = LeftShoulder\npad-right = DPRight, A\n");
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   Frames(3);
-  ASSERT_NE(SDL_GameControllerFromInstanceID(id_), nullptr) << "the mapping file was not read: " << said_;
+  ASSERT_NE(SDL_GameControllerFromInstanceID(id_), nullptr) << "the pad plugged in before the start was not opened (is the mapping file read?): " << said_;
   EXPECT_NE(said_.find("gamecontrollerdb.txt:3: "), std::string::npos) << said_;
   EXPECT_NE(said_.find("the line is ignored"), std::string::npos) << said_;
   EXPECT_EQ(said_.find("gamecontrollerdb.txt:2:"), std::string::npos) << said_;
