@@ -186,7 +186,8 @@ TEST_F(SdlPadHand, ThePlayersMappingFileIsReadAndTheConfigurationMovesTheButtons
   StartHost("pad-a = LeftShoulder\npad-right = DPRight, A\n");
   SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
   Frames(3);
-  ASSERT_NE(SDL_GameControllerFromInstanceID(id_), nullptr) << "the pad plugged in before the start was not opened (is the mapping file read?): " << said_;
+  ASSERT_NE(SDL_GameControllerFromInstanceID(id_), nullptr)
+      << "the pad plugged in before the start was not opened (is the mapping file read?): " << said_;
   EXPECT_NE(said_.find("gamecontrollerdb.txt:3: "), std::string::npos) << said_;
   EXPECT_NE(said_.find("the line is ignored"), std::string::npos) << said_;
   EXPECT_EQ(said_.find("gamecontrollerdb.txt:2:"), std::string::npos) << said_;

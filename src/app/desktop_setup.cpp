@@ -62,7 +62,9 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   char folder[4096];
   if (GetPicturesFolder(folder, sizeof folder)) host.picturesFolder = folder;
   host.pictureWriter = WritePng;
-  if (GetConfigFolder(folder, sizeof folder)) host.padMappingsPath = std::string(folder) + PathSeparator + "gamecontrollerdb.txt";
+  if (GetConfigFolder(folder, sizeof folder)) {
+    host.padMappingsPath = std::string(folder) + PathSeparator + "gamecontrollerdb.txt";
+  }
   host.soundOn = GameSoundOn;
   return host;
 }

@@ -73,7 +73,9 @@ void SdlPump() {
       case SDL_KEYDOWN:
         // The fullscreen keys reach the game as keys all the same.
         if (IsFullscreenToggle(event.key)) ToggleSdlFullscreen();
-        if (IsScreenshotKey(event.key)) SaveSdlScreenshot(Sdl.options.picturesFolder.c_str(), Sdl.options.pictureWriter);
+        if (IsScreenshotKey(event.key)) {
+          SaveSdlScreenshot(Sdl.options.picturesFolder.c_str(), Sdl.options.pictureWriter);
+        }
         HandleSdlInputEvent(event, SdlWindowInputGeometry());
         break;
       case SDL_CONTROLLERBUTTONDOWN:

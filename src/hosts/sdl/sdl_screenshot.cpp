@@ -115,11 +115,12 @@ void SaveSdlScreenshot(const char* folder, SdlPictureWriter writer) {
   const int32_t scale = WindowScale();
   // The first pair of names of which neither is there.
   const std::tm when = LocalNow();
+  auto taken = [&](int32_t number) {
+    return Exists(place + ScreenshotName(when, 1, number)) ||
+           (scale > 1 && Exists(place + ScreenshotName(when, scale, number)));
+  };
   int32_t number = 1;
-  while (number < 1000 &&
-         (Exists(place + ScreenshotName(when, 1, number)) || (scale > 1 && Exists(place + ScreenshotName(when, scale, number))))) {
-    ++number;
-  }
+  while (number < 1000 && taken(number)) ++number;
   const std::string name = ScreenshotName(when, 1, number);
   bool saved = writer((place + name).c_str(), picture.data(), ScreenWidth, ScreenHeight);
   if (saved && scale > 1) {
