@@ -299,20 +299,24 @@ void GetPixels(const uint8_t* in) {
 // The settings record of a state gives the frame delay (it changes the
 // game) and a high score, which counts only when it is higher than the
 // player's; the key codes, the sound switch and the rest stay the player's.
-void TakeSettings(const uint8_t* in) {
+void TakeSettings(const uint8_t* in, SaveStateRecordUse use) {
   SaveRecordLayout state;
   DecodeSaveRecord(in, state);
+  if (use == TakeTheStatesRecord) {
+    SaveRecord = state;
+    return;
+  }
   SaveRecord.wait = state.wait;
   if (state.highScore > SaveRecord.highScore) SaveRecord.highScore = state.highScore;
 }
 
-void Decode(const uint8_t* data) {
+void Decode(const uint8_t* data, SaveStateRecordUse use) {
   const uint8_t* in = data + HeaderBytes;
   for (const StateField& field : Fields) {
     uint8_t* element = static_cast<uint8_t*>(field.address);
     for (uint32_t i = 0; i < field.count; ++i, element += field.elementBytes) GetElement(in, element, field.elementBytes);
   }
-  TakeSettings(in);
+  TakeSettings(in, use);
   in += SaveRecordBytes;
   GetPixels(in);
   std::memcpy(KeyDownStates(), KeyDownCopy, sizeof KeyDownCopy);
@@ -414,9 +418,9 @@ const char* SaveStateProblem(const uint8_t* data, size_t size) {
   return FieldsDisagree(data);
 }
 
-bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept) {
+bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept, SaveStateRecordUse record) {
   if (!BackBuffer || SaveStateProblem(data, size)) return false;
   if (accept && !accept(PeekLoop(data))) return false;
-  Decode(data);
+  Decode(data, record);
   return true;
 }
