@@ -1,6 +1,8 @@
 #include "app/save_state.h"
 
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <cstring>
 #include <type_traits>
@@ -335,6 +337,13 @@ FrontendLoopRecord PeekLoop(const uint8_t* data) {
   return loop;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build has no zlib: the sum is the replays' own CRC-32, the same
+// one (a page keeps a state only every few hundred frames).
+uint32_t StateCrc(const uint8_t* data) {
+  return Crc32(0, data, StateBytes - 4);
+}
+#else
 // The CRC-32 of a state is that of its fields (and header and record)
 // combined with that of its pixels. The pixels' CRC is kept with a copy of
 // the pixels it was made for: a frontend that saves and loads every frame
@@ -359,6 +368,7 @@ uint32_t StateCrc(const uint8_t* data) {
   const uLong fields = crc32(0, data, static_cast<uInt>(PixelsAt));
   return static_cast<uint32_t>(crc32_combine_op(fields, PixelsCrc(data + PixelsAt), AfterPixels));
 }
+#endif
 
 }  // namespace
 

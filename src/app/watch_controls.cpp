@@ -165,7 +165,7 @@ uint32_t WatchSeekTarget() {
 
 uint32_t WatchFrameEnded(uint32_t frames) {
   if (!Watch.on) return frames;
-  if (frames == 1 || frames % Watch.spacing == 0) Keep(frames);
+  if (frames > 0 && (frames == 1 || frames % Watch.spacing == 0)) Keep(frames);
   if (!Watch.seeking) return frames;
   // The latest state at or before the target, when going back to it or on
   // from it is shorter than playing on from here.
