@@ -254,7 +254,8 @@ export function createWatch(page, hooks) {
 
   window.tavoniWatch = tavoniWatch;
   page.watching = false;
-  page.watchCounts = () => [game()._tavoni_watch_clock_frames(), game()._tavoni_watch_played_frames()];
+  // The page clock's frames while the replay played, and the replay's frame.
+  page.watchCounts = () => [game()._tavoni_watch_clock_frames(), game()._tavoni_watch_frame()];
   page.watchStates = () => game()._tavoni_watch_states();
   // The wasm's calls come inside a key's event: the page acts after it.
   return {

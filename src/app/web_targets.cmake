@@ -7,8 +7,7 @@ add_executable(tavoni-web web_main.cpp web_watch.cpp watch_controls.cpp save_sta
 set(TAVONI_WEB_WATCH_EXPORTS
   _tavoni_watch_leave_game _tavoni_watch_back_to_game _tavoni_watch_game_kept _tavoni_watch_seek _tavoni_watch_advance
   _tavoni_watch_pause _tavoni_watch_speed _tavoni_watch_paused _tavoni_watch_times _tavoni_watch_frame
-  _tavoni_watch_length _tavoni_watch_seeking _tavoni_watch_states _tavoni_watch_clock_frames
-  _tavoni_watch_played_frames)
+  _tavoni_watch_length _tavoni_watch_seeking _tavoni_watch_states _tavoni_watch_clock_frames)
 list(JOIN TAVONI_WEB_WATCH_EXPORTS "," TAVONI_WEB_WATCH_EXPORTS)
 target_link_libraries(tavoni-web PRIVATE tavoni_app tavoni_host_web)
 target_compile_options(tavoni-web PRIVATE ${TAVONI_WEB_FLAGS})

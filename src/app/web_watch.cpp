@@ -32,10 +32,9 @@ struct PlayersGame {
 
 struct WebWatchState {
   PlayersGame player;
-  // Frames of the page's clock while the replay played, and the game
-  // frames run in them (the speed test counts these).
+  // Frames of the page's clock while the replay played (the speed test
+  // counts the game frames run in them).
   uint32_t clockFrames = 0;
-  uint32_t playedFrames = 0;
   bool toLastFrame = false;  // a seek to the very end plays the last frame too
 };
 
@@ -62,7 +61,6 @@ void StartWebWatch(uint32_t replayFrames) {
   StartWatchControls(replayFrames);
   SetSessionFrameHook(WatchFrame);
   Watch.clockFrames = 0;
-  Watch.playedFrames = 0;
   Watch.toLastFrame = false;
 }
 
@@ -90,7 +88,6 @@ uint32_t WebWatchFramesPerFrame() {
   if (!WatchControlsOn()) return 1;
   if (WatchPaused() || WatchSeeking()) return 0;
   ++Watch.clockFrames;
-  Watch.playedFrames += WatchSpeed();
   return WatchSpeed();
 }
 
@@ -196,18 +193,13 @@ EMSCRIPTEN_KEEPALIVE int tavoni_watch_seeking() {
   return WatchSeeking() ? 1 : 0;
 }
 
-// The states kept, the page clock's frames while the replay played and
-// the game frames run in them.
+// The states kept, and the page clock's frames while the replay played.
 EMSCRIPTEN_KEEPALIVE int tavoni_watch_states() {
   return static_cast<int>(WatchStatesKept());
 }
 
 EMSCRIPTEN_KEEPALIVE double tavoni_watch_clock_frames() {
   return Watch.clockFrames;
-}
-
-EMSCRIPTEN_KEEPALIVE double tavoni_watch_played_frames() {
-  return Watch.playedFrames;
 }
 
 }  // extern "C"

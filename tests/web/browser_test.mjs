@@ -494,7 +494,10 @@ async function watchView(browser, base) {
   assert.equal(await ratio(), 2, "two at 2x, from the bar");
   await press(page, "Digit1");
 
-  // The last frame ends the replay, with the headless runner's picture.
+  // The last frame ends the replay, with the headless runner's picture,
+  // sought while paused.
+  await button("#watch-play");
+  await page.waitFor("document.getElementById('watch-play').getAttribute('aria-label') === 'Play'", "paused again");
   await page.evaluate("(() => { const s = document.getElementById('watch-position'); " +
                       `s.value = '${last}'; s.dispatchEvent(new Event('input')); return true; })()`);
   await page.waitFor("window.tavoni.replayDone", "the seek to the last frame");
