@@ -462,7 +462,11 @@ async function watchView(browser, base) {
     }
     await page.waitFor(`document.getElementById('watch-frame').textContent === "${expected} / ${last}"`, "the frame number");
   };
+  const seekStarted = Date.now();
   await seek(1100, 1100);
+  // For docs/performance.md: the frames wound on by a seek past what was
+  // played, and how long it took (with the checks around it).
+  console.log(`watch: a seek from frame ${held} on to 1100 took ${Date.now() - seekStarted} ms`);
   assert.equal(await page.evaluate("window.tavoni.watchStates()"), 3, "states kept at frames 1, 500 and 1000 on the way");
   await seek(700, 700);
   await seek(1, 1);
