@@ -45,6 +45,9 @@ const page = {
   saves: 0,
   replayDone: false,
   replayStatus: -1,
+  watching: false,      // the watch view is open (page-watch.js)
+  watchedFrom: null,    // the player's game's state as the view opened over it
+  watchedBackTo: null,  // and as it went on when the view closed
   running: false,
   state: () => null,
   frameDelay: () => 0,

@@ -521,6 +521,15 @@ async function watchView(browser, base) {
   assert.ok(!(await shown("#watch-bar")) && !(await shown("#replay-mark")), "no bar and no mark over the game");
   await frames(page, 5);
   assert.deepEqual(await storedRecord(page), stored, "the stored settings byte for byte as before");
+  // And the player's game keeps its settings as before: a changed delay is
+  // written.
+  const delay = await page.evaluate("window.tavoni.frameDelay()");
+  const saves = await page.evaluate("window.tavoni.saves");
+  await press(page, "Escape");
+  await page.waitFor(`${state}.GameState === 12`, "the menu over the run");
+  await click(page, 150, 4 * 13 + 8);
+  await page.waitFor(`window.tavoni.saves > ${saves}`, "the changed delay written");
+  assert.equal((await storedRecord(page))[0], delay + 1, "the new delay kept in the browser");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
