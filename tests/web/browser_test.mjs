@@ -534,6 +534,29 @@ async function watchView(browser, base) {
   await page.close();
 }
 
+// On a phone the watch view's bar takes the on-screen buttons' place,
+// under the picture and clear of the home indicator.
+async function phoneWatch(browser, base) {
+  const page = await browser.newPage();
+  await page.send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
+  await page.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
+  await page.navigate(base + "index.html?replay=test-replay.tvr");
+  await started(page);
+  const picture = await rectOf(page, "#screen");
+  const bar = await rectOf(page, "#watch-bar");
+  assert.equal(await page.evaluate("getComputedStyle(document.getElementById('pad')).display"), "none", "no pad for a replay");
+  assert.ok(bar.top >= picture.bottom && bar.bottom <= 844 && bar.left >= 0 && bar.right <= 390,
+            `the bar under the picture, on the screen (${JSON.stringify(bar)})`);
+  assert.ok(picture.width >= 300, "the picture still large");
+  for (const id of ["#watch-play", "#watch-close", "#watch-position"]) {
+    const r = await rectOf(page, id);
+    assert.ok(r.left >= bar.left && r.right <= bar.right && r.width > 0, `${id} inside the bar`);
+  }
+  if (shots) await page.screenshot(path.join(shots, "phone-watch.png"));
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // A long replay needs more memory than the page starts with: it plays.
 async function longReplayPlays(browser, base) {
   const page = await browser.newPage();
@@ -787,6 +810,7 @@ try {
     ["phone", () => phone(browser, base)],
     ["replay", () => replay(browser, base)],
     ["watch view", () => watchView(browser, base)],
+    ["watch view on a phone", () => phoneWatch(browser, base)],
     ["refused replays", () => refusedReplays(browser, base, port)],
     ["script processor", () => scriptProcessorSound(browser, base)],
     ["picked replay", () => pickedReplay(browser, base)],
