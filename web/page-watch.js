@@ -66,13 +66,14 @@ export function createWatch(page, hooks) {
   }
 
   function showBar(shownNow) {
+    const opening = shownNow && !open;
     open = shownNow;
     page.watching = shownNow;
     bar.hidden = !shownNow;
     document.body.classList.toggle("watching", shownNow);
     hooks.layout();
     shown = "";
-    if (shownNow) requestAnimationFrame(follow);
+    if (opening) requestAnimationFrame(follow);
   }
 
   // ---- Seeking -----------------------------------------------------------------

@@ -511,6 +511,10 @@ async function watchView(browser, base) {
                    ["Back to the game", "Watch again"]);
   await noticeButton(page, "Watch again");
   await page.waitFor(`window.tavoni.running && ${state}.frame > 0`, "the replay again");
+  // Another replay opened over this one: the player's game stays kept.
+  assert.equal(await page.evaluate("window.tavoniWatch('test-replay.tvr')"), true, "a second replay");
+  await page.waitFor(`window.tavoni.running && ${state}.frame > 0`, "the second replay");
+  await page.waitFor("document.getElementById('watch-frame').textContent.endsWith(' / 732')", "the second replay's length in the bar");
 
   // Escape closes the view: the player's run goes on from its frame.
   await press(page, "Escape");
