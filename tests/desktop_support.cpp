@@ -102,6 +102,20 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
   return capture.picture;
 }
 
+std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text) {
+  std::vector<std::pair<uint32_t, std::string>> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t space = line.find(' ');
+    if (space != std::string::npos) lines.emplace_back(std::stoul(line.substr(0, space)), line.substr(space + 1));
+    at = end + 1;
+  }
+  return lines;
+}
+
 std::vector<uint8_t> DefaultSettingsFile() {
   std::vector<uint8_t> expected(44, 0);
   expected[0] = 19;

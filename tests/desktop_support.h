@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "hosts/virtual/png_writer.h"
@@ -74,6 +75,9 @@ constexpr Region NoteRows = {0, 14, 240, 28};
 constexpr Region PauseRows = {0, 222, 240, 28};
 constexpr Region AbovePauseRows = {0, 0, 240, 222};
 constexpr Region BelowPauseRows = {0, 250, 240, 70};
+
+// The lines "FRAME HASH" of a --hashes file, in their order.
+std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text);
 
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();

@@ -1,5 +1,5 @@
-// Watching a replay in the window (`tavoni --replay FILE --watch`, as F2's
-// list of best runs opens it): Space pauses and goes on, Left and Right
+// Watching a replay in the window (`tavoni --replay FILE`, and with
+// --watch as F2's list of best runs opens it): Space pauses and goes on, Left and Right
 // wind back and on by 10 seconds of play, 1 to 4 play at 1x, 2x, 4x and 8x,
 // Escape closes the window. Winding back starts from the nearest of the
 // save states the watch keeps every 500 frames as it plays, and races on
