@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/launch_options.h"
+#include "app/session_runner.h"
 #include "game/game_reset.h"
 #include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
@@ -102,6 +104,9 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
   return capture.picture;
 }
 
+namespace {
+
+// Lines "FRAME HASH" of a --hashes file, in their order.
 std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text) {
   std::vector<std::pair<uint32_t, std::string>> lines;
   size_t at = 0;
@@ -114,6 +119,46 @@ std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text)
     at = end + 1;
   }
   return lines;
+}
+
+}  // namespace
+
+bool RecordHeadless(const std::string& path, uint32_t frames, uint64_t restlessSeed) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = frames;
+  options.randomInput = restlessSeed != 0;
+  options.randomSeed = restlessSeed;
+  options.recordPath = path;
+  const int status = RunHeadless(options);
+  EXPECT_EQ(status, 0) << "recording " << path;
+  return status == 0;
+}
+
+std::map<uint32_t, std::string> HeadlessHashes(const std::string& replayPath, const std::string& hashesPath) {
+  LaunchOptions played;
+  played.headless = true;
+  played.replayPath = replayPath;
+  played.hashesPath = hashesPath;
+  EXPECT_EQ(RunHeadless(played), 0) << "playing " << replayPath;
+  std::map<uint32_t, std::string> hashes;
+  for (const auto& line : HashLines(ReadText(hashesPath))) hashes[line.first] = line.second;
+  return hashes;
+}
+
+void ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes, const std::map<uint32_t, std::string>& expected,
+                                uint32_t lastFrame) {
+  const auto watched = HashLines(watchedHashes);
+  ASSERT_FALSE(watched.empty());
+  bool wentBack = false;
+  for (size_t i = 0; i < watched.size(); ++i) {
+    const auto found = expected.find(watched[i].first);
+    ASSERT_TRUE(found != expected.end() && found->second == watched[i].second)
+        << "frame " << watched[i].first << " (line " << i << ")";
+    if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
+  }
+  EXPECT_TRUE(wentBack) << "Left never wound the replay back";
+  EXPECT_EQ(watched.back().first, lastFrame);
 }
 
 std::vector<uint8_t> DefaultSettingsFile() {

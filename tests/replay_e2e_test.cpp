@@ -13,8 +13,6 @@
 #include <thread>
 #include <vector>
 
-#include "app/launch_options.h"
-#include "app/session_runner.h"
 #include "desktop_support.h"
 #include "process_support.h"
 #include "test_support.h"
@@ -124,23 +122,12 @@ std::vector<uint32_t> PictureOnScreen(const Screenshot& shot, const Placement& a
 TEST_F(DesktopReplayTest, APlainReplayTakesTheWatchKeysAndStillHoldsAtItsEnd) {
   StartWindowManager();
   // A restless run of 1500 frames, and its every frame's hash headless.
-  LaunchOptions recorded;
-  recorded.headless = true;
-  recorded.frames = 1500;
-  recorded.randomInput = true;
-  recorded.randomSeed = 7;
-  recorded.recordPath = folder_ + "/run.tvr";
-  ASSERT_EQ(RunHeadless(recorded), 0);
-  LaunchOptions played;
-  played.headless = true;
-  played.replayPath = recorded.recordPath;
-  played.hashesPath = folder_ + "/headless.txt";
-  ASSERT_EQ(RunHeadless(played), 0);
-  std::map<uint32_t, std::string> expected;
-  for (const auto& line : HashLines(ReadText(played.hashesPath))) expected[line.first] = line.second;
+  const std::string run = folder_ + "/run.tvr";
+  ASSERT_TRUE(RecordHeadless(run, 1500, 7));
+  const std::map<uint32_t, std::string> expected = HeadlessHashes(run, folder_ + "/headless.txt");
   ASSERT_EQ(expected.size(), 1500u);
 
-  const Placement at = StartAndFind({"--scale", "1", "--replay", recorded.recordPath, "--hashes",
+  const Placement at = StartAndFind({"--scale", "1", "--replay", run, "--hashes",
                                      folder_ + "/watched.txt", "--state", folder_ + "/window.json"},
                                     1);
   Tool({"xdotool", "windowactivate", "--sync", window_});
@@ -175,18 +162,10 @@ TEST_F(DesktopReplayTest, APlainReplayTakesTheWatchKeysAndStillHoldsAtItsEnd) {
   EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 
   // Every frame shown was the run's own, and Left wound it back.
-  const auto watched = HashLines(ReadText(folder_ + "/watched.txt"));
-  ASSERT_FALSE(watched.empty());
-  bool wentBack = false;
-  for (size_t i = 0; i < watched.size(); ++i) {
-    ASSERT_EQ(watched[i].second, expected[watched[i].first]) << "frame " << watched[i].first << " (line " << i << ")";
-    if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
-  }
-  EXPECT_TRUE(wentBack) << "Left never wound the replay back";
-  EXPECT_EQ(watched.back().first, 1500u);
+  ExpectEveryFrameTheRunsOwn(ReadText(folder_ + "/watched.txt"), expected, 1500);
 
   // Escape ends a replay on the way, without the wait.
-  const Placement again = StartAndFind({"--scale", "1", "--replay", recorded.recordPath}, 1);
+  const Placement again = StartAndFind({"--scale", "1", "--replay", run}, 1);
   Tool({"xdotool", "windowactivate", "--sync", window_});
   Tool({"xdotool", "mousemove", "--sync", std::to_string(again.x + 100), std::to_string(again.y + 150)});
   key("Escape", 0);

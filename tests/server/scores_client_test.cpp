@@ -154,8 +154,12 @@ TEST(ScoresClientTest, AnswersOfTheWrongShapeSizeOrStatusAreNoAnswer) {
     }
     EXPECT_EQ(call.outcome, c.outcome) << c.what << ": " << call.why;
     EXPECT_NE(call.why.find(c.why), std::string::npos) << c.what << ": " << call.why;
-    if (c.outcome == ScoresDone && c.call == Ticket) EXPECT_EQ(ticket.draws, 17u) << c.what;
-    if (c.outcome == ScoresDone && c.call == Verdict) EXPECT_EQ(verdict.status, "queued") << c.what;
+    if (c.outcome == ScoresDone && c.call == Ticket) {
+      EXPECT_EQ(ticket.draws, 17u) << c.what;
+    }
+    if (c.outcome == ScoresDone && c.call == Verdict) {
+      EXPECT_EQ(verdict.status, "queued") << c.what;
+    }
     if (c.outcome == ScoresDone && c.call == Table) {
       ASSERT_EQ(rows.size(), 1u) << c.what;
       EXPECT_EQ(rows[0].name, "Ann");
@@ -223,12 +227,8 @@ class ScoresCommandTest : public ::testing::Test {
     argv.insert(argv.end(), args.begin(), args.end());
     ChildEnvironment env;
     env.set = {"XDG_DATA_HOME=" + folder_ + "/data", "XDG_CONFIG_HOME=" + folder_ + "/config", "USER=cli-player"};
-    ChildProcess child = StartProcess(argv, env, folder_);
-    int status = -1;
-    if (!WaitForExit(child, 120000, &status)) StopProcess(child, 1000);
     // What it printed, and what it said on stderr.
-    *output = ReadText(child.stdoutPath) + ReadText(child.stderrPath);
-    return status;
+    return RunCommandWithErrors(argv, env, folder_, 120000, output);
   }
 
   std::string folder_;

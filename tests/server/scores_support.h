@@ -13,6 +13,7 @@
 
 #include "app/replay_format.h"
 #include "process_support.h"
+#include "replay_bytes.h"
 
 using nlohmann::json;
 
@@ -93,14 +94,8 @@ bool RunSql(const std::string& db, const std::string& sql, std::string* firstVal
 std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
                          std::string* why);
 
-// A replay file of the frames, as the recorder writes it.
-std::vector<uint8_t> EncodedReplay(const ReplayStart& start, const std::vector<ReplayFrame>& frames);
-
 // The replay with Right and Left swapped in every frame, written again as
 // a whole file with a good checksum: what a cheater's editor makes.
 std::vector<uint8_t> WithTurnsSwapped(const std::vector<uint8_t>& replay);
-
-// The replay with its CRC made right again after an edit.
-std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes);
 
 std::string AsString(const std::vector<uint8_t>& bytes);
