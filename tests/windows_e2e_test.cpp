@@ -38,11 +38,8 @@ class WineDesktopTest : public DesktopTest {
     DesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     programs_ = TAVONI_WINDOWS_BUILD;
-    if (!WindowsProgramsMade()) GTEST_SKIP() << "the Windows build is not made (scripts/windows.sh --build-only makes it)";
-    std::string said;
-    const WinePrefixState prefix = PrepareWinePrefix(folder_, &appData_, &said);
-    if (prefix == WinePrefixUnusable) GTEST_SKIP() << said;
-    ASSERT_EQ(prefix, WinePrefixReady) << said;
+    UseWinePrefix(folder_, &appData_);
+    if (IsSkipped() || HasFatalFailure()) return;
     // What an earlier test left.
     std::filesystem::remove_all(appData_ + "/tavoni");
     settings_ = appData_ + "/tavoni/tavoni.sav";

@@ -7,19 +7,16 @@ std::string Trimmed(std::string text) {
   return text;
 }
 
-bool WindowsProgramsMade() {
-  return std::filesystem::exists(std::string(TAVONI_WINDOWS_BUILD) + "/src/app/tavoni.exe");
-}
-
-WinePrefixState PrepareWinePrefix(const std::string& workFolder, std::string* appData, std::string* said) {
+void UseWinePrefix(const std::string& workFolder, std::string* appData) {
+  if (!std::filesystem::exists(std::string(TAVONI_WINDOWS_BUILD) + "/src/app/tavoni.exe")) {
+    GTEST_SKIP() << "the Windows build is not made (scripts/windows.sh --build-only makes it)";
+  }
   std::string output;
   const int status = RunCommand({"bash", TAVONI_WINE_PREFIX_SCRIPT, TAVONI_WINE_PREFIX}, ChildEnvironment{},
                                 workFolder, 330000, &output);
-  *said = Trimmed(output);
-  if (status == 77) return WinePrefixUnusable;
-  if (status != 0) return WinePrefixFailed;
-  *appData = *said;
-  return WinePrefixReady;
+  if (status == 77) GTEST_SKIP() << Trimmed(output);
+  ASSERT_EQ(status, 0) << output;
+  *appData = Trimmed(output);
 }
 
 ChildEnvironment WineEnvironment(ChildEnvironment base) {

@@ -3,6 +3,8 @@
 // with the profile's application data in a folder whose name is not ASCII.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <string>
 
 #include "process_support.h"
@@ -10,14 +12,11 @@
 // The text without the line ends at its end (wine's lines end in CRLF).
 std::string Trimmed(std::string text);
 
-// Whether the Windows build's programs are made (in TAVONI_WINDOWS_BUILD).
-bool WindowsProgramsMade();
-
-enum WinePrefixState { WinePrefixReady, WinePrefixUnusable, WinePrefixFailed };
-// Makes the prefix once; *appData gets the Linux path of the profile's
-// application data. Unusable: wine cannot start here (said holds why, as
-// the reason to skip); Failed: anything else (said holds the output).
-WinePrefixState PrepareWinePrefix(const std::string& workFolder, std::string* appData, std::string* said);
+// In a test's set-up: skips the test, with the reason, where the Windows
+// build is not made or wine cannot start here, and fails it where the prefix
+// cannot be made; else makes the prefix once and sets *appData to the Linux
+// path of the profile's application data.
+void UseWinePrefix(const std::string& workFolder, std::string* appData);
 
 // What a program under wine runs with, beside base: the prefix, wine's
 // debug output off, UTF-8.

@@ -236,6 +236,21 @@ std::vector<uint8_t> WithTurnsSwapped(const std::vector<uint8_t>& replay) {
   return EncodedReplay(data.start, frames);
 }
 
+void ScoresCommandFixture::SetUp() {
+  folder_ = MakeTempFolder();
+  std::string why;
+  ASSERT_TRUE(server_.Start(folder_ + "/scores.sqlite",
+                            {"--workers", "1", "--time-margin-ms", "3600000", "--table-cache-ms", "0"}, folder_, &why))
+      << why;
+  address_ = "http://127.0.0.1:" + std::to_string(server_.port());
+}
+
+int ScoresCommandFixture::RunProgram(std::vector<std::string> program, const std::vector<std::string>& args,
+                                     const ChildEnvironment& env, std::string* output) {
+  program.insert(program.end(), args.begin(), args.end());
+  return RunCommandWithErrors(program, env, folder_, 120000, output);
+}
+
 std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
                          std::string* why) {
   if (kind != "postgresql") return folder + "/" + name + ".sqlite";

@@ -3,6 +3,7 @@
 // of the tests' PostgreSQL; and ranked runs recorded by the headless runner.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/types.h>
 
@@ -43,6 +44,23 @@ class ScoresServer {
  private:
   ChildProcess child_;
   int port_ = 0;
+};
+
+// A tavoni-scores on a SQLite file of a fresh folder, for the tests of
+// tavoni --submit and --scores: the runs are recorded headless, far faster
+// than they play, so the least time is waived, and a table is read fresh
+// every time.
+class ScoresCommandFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // The program (argv's head) with args to its end: what it printed, then
+  // what it said on stderr; its exit status.
+  int RunProgram(std::vector<std::string> program, const std::vector<std::string>& args, const ChildEnvironment& env,
+                 std::string* output);
+
+  std::string folder_;
+  std::string address_;
+  ScoresServer server_;
 };
 
 struct Reply {

@@ -16,24 +16,15 @@
 
 namespace {
 
-class WineScoresTest : public ::testing::Test {
+class WineScoresTest : public ScoresCommandFixture {
  protected:
   void SetUp() override {
-    folder_ = MakeTempFolder();
-    if (!WindowsProgramsMade()) GTEST_SKIP() << "the Windows build is not made (scripts/windows.sh --build-only makes it)";
-    std::string said;
-    const WinePrefixState prefix = PrepareWinePrefix(folder_, &appData_, &said);
-    if (prefix == WinePrefixUnusable) GTEST_SKIP() << said;
-    ASSERT_EQ(prefix, WinePrefixReady) << said;
+    ScoresCommandFixture::SetUp();
+    if (HasFatalFailure()) return;
+    UseWinePrefix(folder_, &appData_);
+    if (IsSkipped() || HasFatalFailure()) return;
     // What an earlier test left.
     std::filesystem::remove_all(appData_ + "/tavoni");
-    std::string why;
-    // The run is recorded headless, far faster than it plays: the least
-    // time is waived; the table is read fresh every time.
-    ASSERT_TRUE(server_.Start(folder_ + "/scores.sqlite",
-                              {"--workers", "1", "--time-margin-ms", "3600000", "--table-cache-ms", "0"}, folder_, &why))
-        << why;
-    address_ = "http://127.0.0.1:" + std::to_string(server_.port());
   }
 
   void TearDown() override {
@@ -50,17 +41,11 @@ class WineScoresTest : public ::testing::Test {
     return WineEnvironment(env);
   }
 
-  // tavoni.exe under wine; what it printed and said, and its exit status.
   int Tavoni(const std::vector<std::string>& args, std::string* output) {
-    std::vector<std::string> argv = {"wine", std::string(TAVONI_WINDOWS_BUILD) + "/src/app/tavoni.exe"};
-    argv.insert(argv.end(), args.begin(), args.end());
-    return RunCommandWithErrors(argv, Environment(), folder_, 120000, output);
+    return RunProgram({"wine", std::string(TAVONI_WINDOWS_BUILD) + "/src/app/tavoni.exe"}, args, Environment(), output);
   }
 
-  std::string folder_;
   std::string appData_;
-  std::string address_;
-  ScoresServer server_;
 };
 
 TEST_F(WineScoresTest, SubmitPrintsTheVerdictAndScoresTheTable) {
