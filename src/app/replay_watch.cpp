@@ -19,6 +19,7 @@ struct ReplayWatchState {
   bool on = false;
   uint32_t replayFrames = 0;
   std::vector<SavedMoment> moments;  // in the order of their frames
+  uint32_t every = WatchStateEvery;  // how often a state is kept
   // Where a seek goes (0: none pending) and whether the race is on to it.
   uint32_t target = 0;
   bool seeking = false;
@@ -46,8 +47,21 @@ bool AcceptMoment(const FrontendLoopRecord& loop) {
   return SeekPlayback(loop.journalFrames);
 }
 
+// Every other state goes (never the first, where winding back stops), and
+// from then on one is kept half as often.
+void Thin() {
+  Watch.every *= 2;
+  std::vector<SavedMoment> kept;
+  for (SavedMoment& moment : Watch.moments) {
+    if (moment.frames == WatchFirstState || moment.frames % Watch.every == 0) kept.push_back(std::move(moment));
+  }
+  Watch.moments = std::move(kept);
+}
+
 void Keep(uint32_t frames) {
   if (!Watch.moments.empty() && Watch.moments.back().frames >= frames) return;
+  if (Watch.moments.size() >= WatchMostStates) Thin();
+  if (frames != WatchFirstState && frames % Watch.every != 0) return;
   SavedMoment moment;
   moment.frames = frames;
   moment.state.resize(SaveStateSize());
@@ -99,7 +113,7 @@ bool ReplayWatchKey(uint32_t vk, InputView) {
 
 void ReplayWatchFrame(uint32_t frames) {
   if (!Watch.on) return;
-  if (frames == WatchFirstState || frames % WatchStateEvery == 0) Keep(frames);
+  if (frames == WatchFirstState || frames % Watch.every == 0) Keep(frames);
   if (!Watch.seeking) return;
   if (Watch.target < frames) {
     // Back to the latest moment kept at or before the target, then on.
@@ -121,4 +135,8 @@ void EndReplayWatch() {
   SetWatchRacing(false);
   SetWatchPaused(false);
   Watch = ReplayWatchState{};
+}
+
+size_t ReplayWatchStatesKept() {
+  return Watch.moments.size();
 }

@@ -6,6 +6,7 @@
 // from there; winding on races.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "input/menu_keys.h"
@@ -16,6 +17,10 @@ constexpr uint32_t WatchStateEvery = 500;
 // frames after frame 20 all do); winding back stops there.
 constexpr uint32_t WatchFirstState = 20;
 constexpr uint32_t WatchSeekMs = 10000;
+// The most save states kept (each some 160 KB): once there are this many,
+// every other one goes and the states are kept half as often, so that a
+// replay of days holds as much memory as one of hours.
+constexpr size_t WatchMostStates = 128;
 
 // replayFrames: how many frames the replay holds.
 void StartReplayWatch(uint32_t replayFrames);
@@ -23,3 +28,5 @@ bool ReplayWatchKey(uint32_t vk, InputView view);
 // At the end of every frame (the session's frame hook).
 void ReplayWatchFrame(uint32_t frames);
 void EndReplayWatch();
+// How many save states the watch holds now.
+size_t ReplayWatchStatesKept();
