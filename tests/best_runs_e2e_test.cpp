@@ -83,13 +83,17 @@ TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOn
   key("Right", 1000);  // 10 s on
   key("Left", 300);    // and back, twice
   key("Left", 300);
+  key("Left", 300);    // and back to the first frame
+  key("Left", 300);
   key("space", 1000);  // paused a moment
   key("space", 0);
   int status = -1;
   ASSERT_TRUE(WaitForExit(games_.back(), 90000, &status)) << "the watched run did not end";
   EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 
-  ExpectEveryFrameTheRunsOwn(ReadText(folder_ + "/watched.txt"), expected, 1500);
+  const std::vector<uint32_t> shown = ExpectEveryFrameTheRunsOwn(ReadText(folder_ + "/watched.txt"), expected, 1500);
+  // From the state of the first frame, the second is played again.
+  EXPECT_GE(std::count(shown.begin(), shown.end(), 2u), 2) << "Left never wound the run back to its start";
 }
 
 }  // namespace

@@ -146,19 +146,26 @@ std::map<uint32_t, std::string> HeadlessHashes(const std::string& replayPath, co
   return hashes;
 }
 
-void ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes, const std::map<uint32_t, std::string>& expected,
-                                uint32_t lastFrame) {
+std::vector<uint32_t> ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes,
+                                                 const std::map<uint32_t, std::string>& expected, uint32_t lastFrame) {
   const auto watched = HashLines(watchedHashes);
-  ASSERT_FALSE(watched.empty());
+  std::vector<uint32_t> shown;
+  EXPECT_FALSE(watched.empty());
   bool wentBack = false;
   for (size_t i = 0; i < watched.size(); ++i) {
     const auto found = expected.find(watched[i].first);
-    ASSERT_TRUE(found != expected.end() && found->second == watched[i].second)
-        << "frame " << watched[i].first << " (line " << i << ")";
+    if (found == expected.end() || found->second != watched[i].second) {
+      ADD_FAILURE() << "frame " << watched[i].first << " (line " << i << ") is not the replay's";
+      return shown;
+    }
     if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
+    shown.push_back(watched[i].first);
   }
   EXPECT_TRUE(wentBack) << "Left never wound the replay back";
-  EXPECT_EQ(watched.back().first, lastFrame);
+  if (!watched.empty()) {
+    EXPECT_EQ(watched.back().first, lastFrame);
+  }
+  return shown;
 }
 
 std::vector<uint8_t> DefaultSettingsFile() {

@@ -87,9 +87,9 @@ std::map<uint32_t, std::string> HeadlessHashes(const std::string& replayPath, co
 
 // That every line "FRAME HASH" of a watched replay's --hashes file is the
 // frame the replay had, that the watch went back at least once, and that it
-// ended at lastFrame.
-void ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes, const std::map<uint32_t, std::string>& expected,
-                                uint32_t lastFrame);
+// ended at lastFrame. Gives the frames shown, in their order.
+std::vector<uint32_t> ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes,
+                                                 const std::map<uint32_t, std::string>& expected, uint32_t lastFrame);
 
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();
