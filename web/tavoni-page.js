@@ -4,6 +4,7 @@
 // game's own clock, drawing only when the picture changed. The game's own
 // rules are all in the wasm.
 import {layout} from "./page-layout.js";
+import {startScores} from "./page-ranked.js";
 import {createSound} from "./page-sound.js";
 
 const params = new URLSearchParams(location.search);
@@ -54,6 +55,7 @@ window.tavoni = page;
 
 const sound = createSound(page);
 let game = null;
+let scores = null;
 
 // ---- Notices -----------------------------------------------------------------
 // A screen over the page with a text and buttons ([label, action] pairs).
@@ -363,6 +365,7 @@ function tick() {
     return;
   }
   page.frames += ran;
+  scores.afterTick();
   stillFrames = page.presents === presentsSeen ? stillFrames + ran : 0;
   presentsSeen = page.presents;
   if (document.visibilityState === "hidden") hiddenFramesLeft -= ran;
@@ -382,6 +385,7 @@ function start(replayPath) {
   message.textContent = "";
   document.getElementById("replay-mark").hidden = !replayPath;
   page.running = true;
+  scores.sessionStarted(!replayPath);
   page.replayDone = false;
   page.replayStatus = -1;
   last = null;
@@ -545,7 +549,7 @@ async function downloadWasm() {
 }
 
 function beginLive() {
-  syncfs(true).then(() => start(""));
+  syncfs(true).then(() => scores.beforeStart()).then(() => start(""));
 }
 
 function begin() {
@@ -600,6 +604,8 @@ async function load() {
   }
   document.getElementById("loading").hidden = true;
   game = module;
+  // A ranked session starts again, with its new ticket, on the title.
+  scores = startScores({game, restart: () => stopThen(() => start("")), playBytes: playReplayBytes});
   wireInput();
   const FS = module.FS;
   FS.mkdir(SettingsFolder);
