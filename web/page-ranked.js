@@ -25,7 +25,8 @@ export function startScores({game, restart, playBytes}) {
   let armed = false;        // a run has begun since the last "Game Over"
   let submitted = false;    // this session's run has been handed over
   let restarting = false;
-  const report = {submissions: 0, verdicts: 0, sent: 0};
+  // Runs kept from an earlier visit and sent at this start.
+  const report = {sent: 0};
 
   const ranked = () => !!(player && player.ranked && available);
 
@@ -125,21 +126,21 @@ export function startScores({game, restart, playBytes}) {
 
   async function submit(bytes) {
     const signal = stop.signal;
-    report.submissions += 1;
     panel.say("verifying…");
     let id = 0;
+    let step = "Name refused: ";
     try {
       await scores.register(player.key, player.name, {signal});
+      step = "Not counted: ";
       id = await scores.submitRun(player.key, bytes, {signal});
     } catch (error) {
       if (signal.aborted) return;
-      if (error instanceof scores.Refused) return panel.say("Not counted: " + error.message);
+      if (error instanceof scores.Refused) return panel.say(step + error.message);
       return keepForLater(bytes);
     }
     try {
       const verdict = await scores.awaitVerdict(id, {signal});
       if (signal.aborted) return;
-      report.verdicts += 1;
       if (verdict.status === "refused") return panel.say("Not counted: " + verdict.reason);
       const score = "Score " + scores.grouped(verdict.score);
       const standing = await scores.weekStanding(player.key, {signal}).catch(() => null);
