@@ -6,6 +6,7 @@
 // outside input: at most 256 KiB, JSON of the expected shape, each field of
 // its type and range. A run that could not be sent for the network is kept
 // in the browser and sent at the next start (the last ten, for a week).
+import {readBody} from "./page-body.js";
 import * as store from "./page-store.js";
 
 const LargestAnswer = 256 << 10;
@@ -58,21 +59,12 @@ async function boundedText(response, controller) {
     controller.abort();
     throw new Unreachable("the scores server's answer is too large");
   }
-  if (!response.body) return response.text();
-  const reader = response.body.getReader();
-  const pieces = [];
-  let size = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    size += value.length;
-    if (size > LargestAnswer) {
-      controller.abort();
-      throw new Unreachable("the scores server's answer is too large");
-    }
-    pieces.push(value);
-  }
-  return new TextDecoder().decode(await new Blob(pieces).arrayBuffer());
+  const bytes = await readBody(response, (size) => {
+    if (size <= LargestAnswer) return;
+    controller.abort();
+    throw new Unreachable("the scores server's answer is too large");
+  });
+  return new TextDecoder().decode(bytes);
 }
 
 // One request to the API; its JSON answer when it succeeded. signal (the

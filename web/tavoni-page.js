@@ -3,6 +3,7 @@
 // buttons and gamepads on, plays the sound and runs the frames on the
 // game's own clock, drawing only when the picture changed. The game's own
 // rules are all in the wasm.
+import {readBody} from "./page-body.js";
 import {layout} from "./page-layout.js";
 import {startScores} from "./page-ranked.js";
 import {createSound} from "./page-sound.js";
@@ -426,27 +427,6 @@ function replayEnded() {
 // ---- Replays -------------------------------------------------------------------
 class Refused extends Error {}
 const TooLarge = "This replay is larger than any the game plays.";
-
-// A response's body, piece by piece as it arrives; told tells how many
-// bytes have arrived (and may throw to stop there).
-async function readBody(response, told) {
-  if (!response.body) {
-    const bytes = await response.arrayBuffer();
-    told(bytes.byteLength);
-    return bytes;
-  }
-  const reader = response.body.getReader();
-  const pieces = [];
-  let size = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    size += value.length;
-    told(size);
-    pieces.push(value);
-  }
-  return new Blob(pieces).arrayBuffer();
-}
 
 // Reads a response's body, refusing one larger than the game reads at all
 // before it is downloaded (by its Content-Length) or while it streams.

@@ -239,7 +239,8 @@ async function rankedRuns(browser, base) {
 }
 
 // The ten best of more runs: the page's own store, with a recorded run;
-// a damaged entry is skipped and said.
+// a damaged entry is skipped and said. And the runs kept to be sent later
+// are trimmed as they are kept.
 async function tenBest(browser, base, replay) {
   const page = await browser.newPage();
   await page.navigate(base + "index.html");
@@ -262,6 +263,19 @@ async function tenBest(browser, base, replay) {
   await settled(page);
   assert.equal((await rowsOf(page)).length, 10);
   assert.match(await textOf(page, "#tables-note"), /^1 damaged entry skipped/);
+
+  // The runs kept for later: the newest ten, none older than a week.
+  const kept = await page.evaluate(
+    "import('./page-scores.js').then(async (scores) => { const now = Date.now(), hour = 3600e3, bytes = new Uint8Array([1]);" +
+    " const ages = async () => (await scores.pendingRuns(now)).map((run) => Math.round((now - run.kept) / hour));" +
+    " await scores.keepPending(bytes, now - 8 * 24 * hour);" +
+    " for (let i = 3; i >= 1; --i) await scores.keepPending(bytes, now - i * hour);" +
+    " const fresh = await ages();" +
+    " for (let i = 12; i >= 4; --i) await scores.keepPending(bytes, now - i * hour);" +
+    " const newest = await ages();" +
+    " for (const run of await scores.pendingRuns(now)) await scores.removePending(run.key);" +
+    " return [fresh, newest]; })");
+  assert.deepEqual(kept, [[3, 2, 1], [10, 9, 8, 7, 6, 5, 4, 3, 2, 1]], "a week at most, the newest ten, oldest first");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
