@@ -172,7 +172,7 @@ export function startScores({game, restart, playBytes}) {
       }
       await scores.removePending(run.key);
     }
-    panel.say("The runs kept from an earlier visit were sent");
+    if (report.sent) panel.say("The runs kept from an earlier visit were sent");
   }
 
   // ---- The sessions -----------------------------------------------------------
@@ -182,9 +182,13 @@ export function startScores({game, restart, playBytes}) {
     const bytes = game.FS.readFile(RecordingPath);
     game.FS.unlink(RecordingPath);
     offerBest(bytes, game._tavoni_points(), Date.now()).then((kept) => { if (kept) panel.bestChanged(); });
-    if (!ranked() || submitted || !game._tavoni_session_ranked()) return;
-    submitted = true;
-    submit(bytes);
+    if (!ranked()) return;
+    if (!submitted && game._tavoni_session_ranked()) {
+      submitted = true;
+      submit(bytes);
+    }
+    // The next session is ranked too (this one may not have been, when its
+    // ticket did not come in time).
     askTicket();
   }
 

@@ -209,14 +209,21 @@ async function rankedRuns(browser, base) {
   await playToGameOver(page);
   await page.waitFor(`${status} === 'Not sent yet: kept, sent at the next start'`, "the run kept");
   assert.equal(await pendingCount(page), 1);
-  await page.send("Network.setBlockedURLs", {urls: []});
+  // This start gets no ticket: the session is not ranked, the next is.
+  await page.send("Network.setBlockedURLs", {urls: ["*/api/tickets"]});
   await page.send("Page.reload");
   await started(page);
   await page.waitFor("window.tavoniScores.report.sent === 1", "the kept run sent at the start");
   assert.equal(await pendingCount(page), 0);
   assert.equal((await api(base, "api/runs/2")).status, 200, "the server has the kept run");
+  assert.equal(await page.evaluate("window.tavoniScores.sessionRanked()"), false, "no ticket, no ranked session");
+  await page.send("Network.setBlockedURLs", {urls: []});
+  await playToGameOver(page);
+  await leaveGameOver(page);
+  await page.waitFor("window.tavoniScores.sessionRanked() && window.tavoni.state().frame < 100", "the next session ranked");
 
-  // Off: nothing more goes to the server, and the game plays on.
+  // Off: nothing more goes to the server, not even the ranked session's
+  // run, and the game plays on.
   await page.waitFor("!document.getElementById('ranked').disabled && document.getElementById('ranked').checked", "Ranked on");
   await clickOn(page, "#ranked");
   await page.waitFor("!document.getElementById('ranked').checked", "Ranked off");
@@ -247,7 +254,7 @@ async function tenBest(browser, base, replay) {
   await started(page);
   const scoresOf = "window.tavoniScores.listBest().then((list) => ({runs: list.runs.map((run) => run.score), damaged: list.damaged}))";
   const played = (await page.evaluate(scoresOf)).runs;
-  assert.equal(played.length, 3, "the three runs played are kept");
+  assert.equal(played.length, 4, "the four runs played are kept");
   const offered = [50, 900, 10, 400, 700, 20, 1000, 300, 600, 800, 30, 200];
   await page.evaluate(
     `(async () => { const bytes = new Uint8Array(${JSON.stringify(replay)});` +
