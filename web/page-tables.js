@@ -51,10 +51,10 @@ export function createPanel({toggled, named, read, watch}) {
   box.append(bar, status, form, tables);
   document.body.appendChild(box);
 
-  // What is typed in the panel is the panel's: the game's keys go to the
-  // game only from elsewhere.
+  // Keys typed in the panel (the name, Return or Space on its buttons) are
+  // the panel's: the game's keys go to the game only from elsewhere.
   for (const kind of ["keydown", "keyup"]) {
-    form.addEventListener(kind, (event) => event.stopPropagation());
+    box.addEventListener(kind, (event) => event.stopPropagation());
   }
 
   let shown = "all-time";
