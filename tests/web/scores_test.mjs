@@ -3,8 +3,10 @@
 // of its own) over a SQLite file in a temporary folder: Ranked turned on
 // with a name, a run played to "Game Over" and its rank shown, the tables
 // read with names as text, Watch, a run kept when it could not be sent and
-// sent at the next start, no traffic once Ranked is off, the ten best kept,
-// and a page without the API, or with a dead server, playing as ever.
+// sent at the next start, a ranked player's session without a ticket and
+// the next one with, no traffic once Ranked is off, the ten best kept, a
+// refused run said in the server's words, and a page without the API, or
+// with a dead server, playing as ever.
 //   node scores_test.mjs TAVONI_SCORES SITE_DIR WORK_DIR
 import assert from "node:assert/strict";
 import {spawn} from "node:child_process";
@@ -20,18 +22,22 @@ if (!work) {
   process.exit(2);
 }
 
-// ---- The server ------------------------------------------------------------
-let server = null;
-function stopServer() {
-  if (server && server.exitCode === null && server.signalCode === null) server.kill("SIGTERM");
-}
-process.on("exit", stopServer);
+// ---- The servers -------------------------------------------------------------
+const servers = [];
+const stopServer = (server) => {
+  if (server.exitCode === null && server.signalCode === null) server.kill("SIGTERM");
+};
+process.on("exit", () => servers.forEach(stopServer));
 
-// Starts tavoni-scores on any free port; the port it says on its first line.
-function startServer() {
-  server = spawn(scoresProgram, ["--db", path.join(work, "scores.sqlite"), "--site", site, "--listen", "127.0.0.1:0",
-                                 "--workers", "1"], {stdio: ["ignore", "pipe", "pipe"]});
-  fs.writeFileSync(path.join(work, "server.pid"), String(server.pid));
+// Starts tavoni-scores on any free port, over a SQLite file of its own;
+// the port it says on its first line. Its process id goes to the list the
+// shell stops at the end too.
+function startServer(options = []) {
+  const server = spawn(scoresProgram, ["--db", path.join(work, `scores-${servers.length}.sqlite`), "--site", site,
+                                       "--listen", "127.0.0.1:0", "--workers", "1", ...options],
+                       {stdio: ["ignore", "pipe", "pipe"]});
+  servers.push(server);
+  fs.appendFileSync(path.join(work, "server.pids"), server.pid + "\n");
   let said = "";
   server.stderr.on("data", (data) => { said += data; });
   return new Promise((resolve, reject) => {
@@ -39,7 +45,7 @@ function startServer() {
     server.stdout.on("data", (data) => {
       out += data;
       const found = /listening on http:\/\/127\.0\.0\.1:(\d+)\//.exec(out);
-      if (found) resolve(Number(found[1]));
+      if (found) resolve({server, port: Number(found[1])});
     });
     server.on("exit", (code) => reject(new Error(`tavoni-scores ended (${code}): ${said}`)));
   });
@@ -245,6 +251,26 @@ async function rankedRuns(browser, base) {
   return replay;
 }
 
+// A server whose tickets last a second refuses the run, and the page says
+// why in the server's words.
+async function refusedRun(browser) {
+  const {port} = await startServer(["--ticket-lifetime", "1"]);
+  const page = await browser.newPage();
+  await page.navigate(`http://127.0.0.1:${port}/index.html`);
+  await started(page);
+  await page.waitFor("!document.getElementById('ranked').disabled", "the Ranked switch usable");
+  await clickOn(page, "#ranked");
+  await page.waitFor("document.activeElement === document.getElementById('player-name')", "the name form");
+  await type(page, "Late Player");
+  await clickOn(page, "#name-form button[type=submit]");
+  await page.waitFor("window.tavoniScores.sessionRanked()", "a ranked session");
+  await playToGameOver(page);
+  await page.waitFor(`${status}.startsWith('Not counted')`, "the refusal", 30000);
+  assert.equal(await page.evaluate(status), "Not counted: the run's ticket has expired");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
 // The ten best of more runs: the page's own store, with a recorded run;
 // a damaged entry is skipped and said. And the runs kept to be sent later
 // are trimmed as they are kept.
@@ -352,7 +378,7 @@ async function withoutServer(browser) {
 
 // The server gone: a ranked player's page starts from the service worker,
 // says the scores are not available, and plays.
-async function deadServer(browser, base) {
+async function deadServer(browser, base, server) {
   const page = await browser.newPage();
   await page.navigate(base + "index.html");
   await started(page);
@@ -360,7 +386,7 @@ async function deadServer(browser, base) {
   await page.waitFor("!document.getElementById('ranked').disabled", "the Ranked switch usable");
   await clickOn(page, "#ranked");
   await page.waitFor("document.getElementById('ranked').checked", "Ranked on again");
-  stopServer();
+  stopServer(server);
   await new Promise((resolve) => server.once("exit", resolve));
   await page.send("Page.reload");
   await page.waitFor("window.tavoni && window.tavoni.frames > 0", "the page started without its server");
@@ -371,7 +397,7 @@ async function deadServer(browser, base) {
   await page.close();
 }
 
-const port = await startServer();
+const {server, port} = await startServer();
 const base = `http://127.0.0.1:${port}/`;
 const browser = await Browser.launch();
 let failed = false;
@@ -384,13 +410,15 @@ try {
   console.log("ok: ten best");
   await withoutServer(browser);
   console.log("ok: without a server");
-  await deadServer(browser, base);
+  await deadServer(browser, base, server);
   console.log("ok: dead server");
+  await refusedRun(browser);
+  console.log("ok: refused run");
 } catch (error) {
   failed = true;
   console.error(error.stack || String(error));
 } finally {
   await browser.close();
-  stopServer();
+  servers.forEach(stopServer);
 }
 process.exit(failed ? 1 : 0);

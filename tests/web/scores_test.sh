@@ -1,11 +1,13 @@
 #!/usr/bin/env bash
-# Runs scores_test.mjs with a temporary folder for the server's SQLite file;
-# the server it starts is stopped at the end, whatever happened.
+# Runs scores_test.mjs with a temporary folder for the servers' SQLite
+# files; the servers it starts are stopped at the end, whatever happened.
 #   scores_test.sh TAVONI_SCORES SITE_DIR
 set -euo pipefail
 work="$(mktemp -d)"
 finish() {
-  if [ -f "$work/server.pid" ]; then kill "$(cat "$work/server.pid")" 2>/dev/null || true; fi
+  if [ -f "$work/server.pids" ]; then
+    while read -r pid; do kill "$pid" 2>/dev/null || true; done <"$work/server.pids"
+  fi
   rm -rf "$work"
 }
 trap finish EXIT
