@@ -205,8 +205,12 @@ export function startScores({game, restart, playBytes}) {
   const found = loaded.then(() => scores.serverThere()).then((there) => {
     available = there;
     showSwitch();
-    if (!available) panel.say("The scores are not available here; the game plays unranked");
-    else if (ranked()) sendPending();
+    if (!available) return panel.say("The scores are not available here; the game plays unranked");
+    if (!ranked()) return;
+    sendPending();
+    // A server slower to answer than the first session was to start: the
+    // next session, on the title, is ranked.
+    if (live && !game._tavoni_session_ranked()) askTicket();
   });
 
   // For the browser's console and the page's tests.
