@@ -15,7 +15,7 @@ const Playing = 1;
 const GameOverScreen = 2;
 const TitleScreen = 0;
 
-export function startScores({game, restart, playBytes}) {
+export function startScores({game, restart}) {
   let player = null;        // {key, name, ranked}
   let available = null;     // null while the server is being asked
   let stop = new AbortController();  // the Ranked switch's: turning it off aborts
@@ -37,13 +37,15 @@ export function startScores({game, restart, playBytes}) {
     watch,
   });
 
+  // The watch view plays it; without one, the page plays an address given
+  // as ?replay=.
   function watch(source) {
     if (typeof window.tavoniWatch === "function") {
       window.tavoniWatch(source);
     } else if (typeof source === "string") {
       location.href = location.pathname + "?replay=" + encodeURIComponent(source);
     } else {
-      playBytes(source);
+      panel.say("This page cannot play the run");
     }
   }
 
@@ -243,7 +245,14 @@ export function startScores({game, restart, playBytes}) {
         armed = false;
         gameOver();
       }
-      if (state === TitleScreen && ticket && ranked() && giveTicket()) {
+      if (state !== TitleScreen) return;
+      if (ticket && ranked() && giveTicket()) {
+        restarting = true;
+        restart();
+      } else if (!game._tavoni_session_whole()) {
+        // The game put back after watching a replay records nothing whole:
+        // a new session starts on the title (ranked once its ticket comes).
+        askTicket();
         restarting = true;
         restart();
       }

@@ -194,6 +194,10 @@ export function createPanel({toggled, named, read, watch}) {
       } else if (above >= height) {
         x = picture.x + picture.width - width;
         y = picture.y - height;
+      } else if (document.body.classList.contains("watching")) {
+        // The watch view's bar is under the picture.
+        x = picture.x + picture.width - width;
+        y = picture.y;
       } else if (below >= height) {
         y = picture.y + picture.height;
       }

@@ -22,6 +22,7 @@ struct WebSession {
   bool ticketGiven;      // for the next start
   ReplayTicket ticket;
   bool ranked;           // the session under way
+  bool whole;            // its recording holds it from its first frame
 };
 
 WebSession Session = {};
@@ -30,13 +31,20 @@ WebSession Session = {};
 
 void PrepareWebSession(LaunchOptions* options, bool replay) {
   Session.ranked = false;
+  Session.whole = false;
   if (replay) return;
+  Session.whole = true;
   options->recordInMemory = true;
   if (!Session.ticketGiven) return;
   options->ranked = true;
   options->ticket = Session.ticket;
   Session.ranked = true;
   Session.ticketGiven = false;
+}
+
+void WebSessionResumed() {
+  Session.whole = false;
+  Session.ranked = false;
 }
 
 extern "C" {
@@ -53,6 +61,12 @@ EMSCRIPTEN_KEEPALIVE int tavoni_set_ticket(const char* text) {
   Session.ticket = ticket;
   Session.ticketGiven = true;
   return 1;
+}
+
+// Whether the session under way is a game recorded from its first frame
+// (0 for a replay, or a game put back from a save state).
+EMSCRIPTEN_KEEPALIVE int tavoni_session_whole() {
+  return Session.whole ? 1 : 0;
 }
 
 // Whether the session under way records itself with a ticket.
@@ -73,6 +87,7 @@ EMSCRIPTEN_KEEPALIVE double tavoni_points() {
 // Writes the session's replay so far to path (in the page's memory);
 // returns its size, or 0 when there is none.
 EMSCRIPTEN_KEEPALIVE int tavoni_write_recording(const char* path) {
+  if (!Session.whole) return 0;
   const std::vector<uint8_t> bytes = JournalRecordingSoFar();
   if (bytes.empty()) return 0;
   FILE* out = std::fopen(path, "wb");

@@ -239,6 +239,29 @@ async function rankedRuns(browser, base) {
   assert.deepEqual(apiSeen, [], "no request with Ranked off");
   assert.equal(await textOf(page, "#ranked-text"), "Ranked");
 
+  // A run watched from the game, then the game again: back on the title a
+  // new session starts, and its next run is kept as a whole replay, which
+  // plays to the score it was kept with.
+  await leaveGameOver(page);
+  await clickOn(page, "#scores-open");
+  await settled(page);
+  await clickOn(page, "#table-rows .watch");
+  await page.waitFor("document.body.classList.contains('watching')", "the watch view");
+  await clickOn(page, "#watch-close");
+  await page.waitFor(`!document.body.classList.contains('watching') && ${state}.GameState === 0 && ${state}.frame < 100`,
+                     "a new session on the title after watching");
+  await clickOn(page, "#scores-open");
+  await playToGameOver(page);
+  const points = await page.evaluate(`${state}.Score * 10`);
+  const newest = "window.tavoniScores.listBest().then((list) => list.runs.reduce((a, b) => (a.when > b.when ? a : b)))";
+  await page.waitFor(`${newest}.then((run) => run.when > Date.now() - 5000)`, "the run kept");
+  assert.equal(await page.evaluate(`${newest}.then((run) => run.score)`), points);
+  await page.evaluate(`${newest}.then((run) => window.tavoniWatch(run.bytes))`);
+  await page.waitFor("window.tavoni.replayDone", "the kept run watched to its end", 90000);
+  assert.equal(await page.evaluate("window.tavoni.replayStatus"), 0);
+  assert.equal(await page.evaluate(`${state}.Score * 10`), points, "the kept run's replay ends with its score");
+  await page.evaluate("document.getElementById('notice').hidden = true; true");
+
   // Without tavoniWatch, Watch plays the run on the page through ?replay=.
   await page.evaluate("delete window.tavoniWatch; true");
   await clickOn(page, "#scores-open");
@@ -280,7 +303,7 @@ async function tenBest(browser, base, replay) {
   await started(page);
   const scoresOf = "window.tavoniScores.listBest().then((list) => ({runs: list.runs.map((run) => run.score), damaged: list.damaged}))";
   const played = (await page.evaluate(scoresOf)).runs;
-  assert.equal(played.length, 4, "the four runs played are kept");
+  assert.equal(played.length, 5, "the five runs played are kept");
   const offered = [50, 900, 10, 400, 700, 20, 1000, 300, 600, 800, 30, 200];
   await page.evaluate(
     `(async () => { const bytes = new Uint8Array(${JSON.stringify(replay)});` +
