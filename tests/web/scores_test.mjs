@@ -166,6 +166,8 @@ async function rankedRuns(browser, base) {
   await page.evaluate("document.getElementById('player-name').value = ''; true");
   await clickOn(page, "#player-name");
   await type(page, "Zed Web");
+  const frames = await page.evaluate("window.tavoni.frames");
+  await page.waitFor(`window.tavoni.frames > ${frames + 5}`, "a few frames after the typing");
   assert.equal(await page.evaluate(`${state}.GameState`), 0, "the name's Z started no run");
   await clickOn(page, "#name-form button[type=submit]");
   await page.waitFor("document.getElementById('name-form').hidden", "the name taken");
