@@ -4,6 +4,7 @@
 // game's own clock, drawing only when the picture changed. The game's own
 // rules are all in the wasm.
 import {layout} from "./page-layout.js";
+import {createPicture} from "./page-picture.js";
 import {createSound} from "./page-sound.js";
 
 const params = new URLSearchParams(location.search);
@@ -11,8 +12,6 @@ const display = params.get("display") || "";
 const replayUrl = params.get("replay") || "";
 const canvas = document.getElementById("screen");
 const message = document.getElementById("message");
-const context2d = canvas.getContext("2d");
-const picture = context2d.createImageData(240, 320);
 const SettingsFolder = "/tavoni";
 const ReplayPath = "/tmp/replay.tvr";
 const LockName = "tavoni";
@@ -32,6 +31,7 @@ const page = {
   frames: 0,          // game frames run
   presents: 0,        // pictures that differed from the one before
   draws: 0,           // pictures drawn on the canvas
+  pictureOutput: "",  // "worker" (an OffscreenCanvas) or "page"
   firstFrameAt: 0,
   firstFrameHash: "",
   audioPeak: 0,
@@ -110,21 +110,14 @@ function persist() {
 }
 
 // ---- The picture -------------------------------------------------------------
-let drawAsked = false;
+const picture = createPicture(canvas, page);
+// The pixels on the canvas now (RGBA, 240 x 320), for the tests.
+page.pixels = () => picture.pixels().then((data) => Array.from(data));
 
-function draw() {
-  drawAsked = false;
-  context2d.putImageData(picture, 0, 0);
-  if (page.draws++ === 0) page.firstFrameAt = performance.now();
-}
-
-// A changed picture: drawn at the next animation frame.
+// A changed picture.
 function show(bytes) {
-  picture.data.set(bytes);
   page.presents += 1;
-  if (drawAsked) return;
-  drawAsked = true;
-  requestAnimationFrame(draw);
+  picture.show(bytes);
 }
 
 // ---- Input -------------------------------------------------------------------

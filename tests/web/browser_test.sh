@@ -9,7 +9,7 @@ site="$2"
 replays="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title"
+"$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title" --screenshot "1:$work/title.png"
 title_hash="$(awk '$1 == 1 {print $2}' "$work/title")"
-node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" \
+node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" "$work/title.png" \
   "$replays/great-chain.tvr" "$replays/great-chain.state.json" "$replays/start-hs300.sav" ${TAVONI_SCREENSHOTS:+"$TAVONI_SCREENSHOTS"}
