@@ -23,17 +23,26 @@ function drawn(page) {
   if (page.draws++ === 0) page.firstFrameAt = performance.now();
 }
 
+// The pictures travel in buffers that the worker gives back once drawn, so
+// that no frame allocates one.
 function inWorker(worker, page) {
+  const spare = [];
+  const reads = [];
+  worker.onmessage = (event) => {
+    if (event.data.back) spare.push(event.data.back);
+    else if (event.data.pixels) reads.shift()(event.data.pixels);
+  };
   page.pictureOutput = "worker";
   return {
-    // A changed picture: its copy goes to the worker.
+    // A changed picture: a copy of it goes to the worker.
     show(bytes) {
-      const copy = bytes.slice();
-      worker.postMessage(copy.buffer, [copy.buffer]);
+      const buffer = spare.pop() || new ArrayBuffer(bytes.length);
+      new Uint8Array(buffer).set(bytes);
+      worker.postMessage(buffer, [buffer]);
       drawn(page);
     },
     pixels: () => new Promise((resolve) => {
-      worker.addEventListener("message", (event) => resolve(event.data), {once: true});
+      reads.push(resolve);
       worker.postMessage({read: true});
     }),
   };
