@@ -52,6 +52,17 @@ uint16_t Read16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+// A row of 2-byte pixels side by side: loaded as one block and expanded in
+// a loop the compiler turns into vector code.
+void DecodeRow565(const uint8_t* __restrict row, uint32_t* __restrict out) {
+  uint16_t pixels[ScreenWidth];
+  std::memcpy(pixels, row, sizeof pixels);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  for (uint16_t& pixel : pixels) pixel = __builtin_bswap16(pixel);
+#endif
+  for (int32_t x = 0; x < ScreenWidth; ++x) out[x] = Expand565(pixels[x]);
+}
+
 GXDisplayProperties PropertiesOf(DisplayKind kind) {
   const KindGeometry& g = Geometry[kind];
   return GXDisplayProperties{ScreenWidth, ScreenHeight, g.xPitch, g.yPitch, g.bpp, 0};
@@ -154,7 +165,9 @@ void DecodeDisplay(const DisplayMemoryView& display, uint32_t* picture) {
   const int32_t yPitch = display.properties.cbyPitch;
   for (int32_t y = 0; y < ScreenHeight; ++y) {
     uint32_t* out = picture + ScreenWidth * y;
-    if (depth == 16) {
+    if (depth == 16 && xPitch == 2) {
+      DecodeRow565(base + static_cast<ptrdiff_t>(y) * yPitch, out);
+    } else if (depth == 16) {
       const uint8_t* pixel = base + static_cast<ptrdiff_t>(y) * yPitch;
       for (int32_t x = 0; x < ScreenWidth; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
     } else if (depth == 4) {

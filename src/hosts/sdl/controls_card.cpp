@@ -282,3 +282,7 @@ void CloseOverlay() {
   Overlay.textureRenderer = nullptr;
   Overlay.textureStale = 1;
 }
+
+bool IsOverlayShown() {
+  return Overlay.card || Overlay.noteShown || Overlay.line[0] || Overlay.answerLines || Overlay.listLines;
+}

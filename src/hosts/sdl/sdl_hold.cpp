@@ -42,7 +42,7 @@ bool EndsTheHold(const SDL_Event& event) {
 }  // namespace
 
 void HoldSdlWindow(const char* line) {
-  if (!Sdl.window || !Sdl.renderer) return;
+  if (!Sdl.window || (!Sdl.renderer && !Sdl.drawsSurface)) return;
   SetOverlayLine(line);
   RenderSdlPicture();
   while (!TakeSdlStopSignal()) {
