@@ -228,7 +228,8 @@ TEST_F(SdlPresentTest, TheWindowsSurfaceShowsEveryChangeOfThePicturePixelForPixe
 }
 
 // The overlay (the controls card's blue) lies over the picture in the
-// window's surface, and goes again with it.
+// window's surface from the next picture on, whether or not the window
+// asked for a repaint meanwhile, and goes again with it.
 TEST_F(SdlPresentTest, TheOverlayIsDrawnOverTheSurfacesPictureAndGoesWithIt) {
   StartHost(SdlRendererSoftware, 2);
   SelectDisplayKind(DisplayColor);
@@ -238,7 +239,9 @@ TEST_F(SdlPresentTest, TheOverlayIsDrawnOverTheSurfacesPictureAndGoesWithIt) {
   const Screenshot plain = WindowPixels();
   EXPECT_EQ(WrongPixels(plain), 0);
   SetControlsCardShown(true);
-  PumpHostEvents();
+  uint8_t* memory = const_cast<uint8_t*>(CurrentDisplayMemory().base);
+  memory[0] ^= 0xFF;
+  Show();
   const Screenshot lined = WindowPixels();
   int32_t differ = 0;
   for (size_t i = 0; i < plain.pixels.size(); ++i) differ += plain.pixels[i] != lined.pixels[i];

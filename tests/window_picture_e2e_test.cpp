@@ -4,8 +4,8 @@
 // across fullscreen switches, and with `scaling = fill` as tall as the
 // screen and still sharp.
 #include <gtest/gtest.h>
-
 #include <png.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 
 #include <algorithm>
@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "desktop_support.h"
+#include "hosts/sdl/window_system.h"
 #include "process_support.h"
 #include "test_support.h"
 
@@ -39,10 +40,10 @@ class WindowPictureTest : public DesktopTest {
     std::sscanf(ReadText(state).c_str(), "{\n  \"frame\": %d", &frame);
     EXPECT_GT(frame, 0);
     const std::string png = folder_ + "/last.png";
-    EXPECT_EQ(RunCommand({TAVONI_BINARY, "--headless", "--replay", replay, "--screenshot",
-                          std::to_string(frame) + ":" + png},
-                         Environment(), folder_, 60000, &output),
-              0)
+    EXPECT_EQ(
+        RunCommand({TAVONI_BINARY, "--headless", "--replay", replay, "--screenshot", std::to_string(frame) + ":" + png},
+                   Environment(), folder_, 60000, &output),
+        0)
         << output;
     Picture picture(240 * 320, 0);
     png_image image = {};
@@ -69,6 +70,15 @@ class WindowPictureTest : public DesktopTest {
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
     return true;
+  }
+
+  // Whether a process has an OpenGL driver or Mesa's compiler mapped.
+  static bool HasOpenGlLoaded(pid_t pid) {
+    const std::string maps = ReadText("/proc/" + std::to_string(pid) + "/maps");
+    for (const char* part : {"libGL", "libLLVM", "_dri.so", "libgallium"}) {
+      if (maps.find(part) != std::string::npos) return true;
+    }
+    return false;
   }
 
   void WriteConfig(const std::string& text) {
@@ -138,76 +148,123 @@ TEST_F(WindowPictureTest, AtThreeTimesAndFullscreenTheLastFrameOfAReplayIsThePic
 // whole height (810 x 1080, not 720 x 960), and stays sharp: every pixel is
 // the game's pixel under it, but for pixels within one pixel of an edge
 // between two of the game's pixels, which may blend the two.
+// Drawn by the host itself and by SDL's renderer (OpenGL, which fills with
+// a texture at the next whole multiple drawn smoothly down).
 TEST_F(WindowPictureTest, FillTakesTheWholeHeightOfA1080pScreenAndStaysSharp) {
   StartWindowManager();
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
   WriteDefaultSettings();
   WriteConfig("scaling = fill\nfullscreen = yes\n");
-  StartGame();
-  constexpr int32_t Left = (1920 - 810) / 2;
-  int32_t wrong = -1;
-  int32_t blended = 0;
-  Screenshot shot;
-  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-  while (wrong != 0 && std::chrono::steady_clock::now() < end) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    shot = Shoot();
-    if (shot.width != 1920 || shot.height != 1080) continue;
-    wrong = 0;
-    blended = 0;
-    for (int32_t y = 0; y < 1080; ++y) {
-      const double sy = (y + 0.5) * 320 / 1080;
-      const int32_t py = static_cast<int32_t>(sy);
-      const bool nearY = std::min(sy - py, py + 1 - sy) * 1080 / 320 < 1;
-      for (int32_t x = 0; x < 1920; ++x) {
-        const uint32_t got = shot.At(x, y);
-        if (x < Left || x >= Left + 810) {
-          wrong += got != 0;
-          continue;
-        }
-        const double sx = (x - Left + 0.5) * 240 / 810;
-        const int32_t px = static_cast<int32_t>(sx);
-        const bool nearX = std::min(sx - px, px + 1 - sx) * 810 / 240 < 1;
-        const uint32_t own = title[py * 240 + px];
-        if (got == own) continue;
-        // Near an edge: any colour between the pixels that meet there.
-        bool between = nearX || nearY;
-        for (int shift : {0, 8, 16}) {
-          uint32_t lo = 255;
-          uint32_t hi = 0;
-          for (int32_t dy = nearY ? -1 : 0; dy <= (nearY ? 1 : 0); ++dy) {
-            for (int32_t dx = nearX ? -1 : 0; dx <= (nearX ? 1 : 0); ++dx) {
-              const int32_t nx = std::clamp(px + dx, 0, 239);
-              const int32_t ny = std::clamp(py + dy, 0, 319);
-              const uint32_t c = (title[ny * 240 + nx] >> shift) & 255;
-              lo = std::min(lo, c);
-              hi = std::max(hi, c);
-            }
+  for (const char* renderer : {"software", "gpu"}) {
+    SCOPED_TRACE(renderer);
+    StartGame({"--renderer", renderer});
+    constexpr int32_t Left = (1920 - 810) / 2;
+    int32_t wrong = -1;
+    int32_t blended = 0;
+    Screenshot shot;
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (wrong != 0 && std::chrono::steady_clock::now() < end) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      shot = Shoot();
+      if (shot.width != 1920 || shot.height != 1080) continue;
+      wrong = 0;
+      blended = 0;
+      for (int32_t y = 0; y < 1080; ++y) {
+        const double sy = (y + 0.5) * 320 / 1080;
+        const int32_t py = static_cast<int32_t>(sy);
+        const bool nearY = std::min(sy - py, py + 1 - sy) * 1080 / 320 < 1;
+        for (int32_t x = 0; x < 1920; ++x) {
+          const uint32_t got = shot.At(x, y);
+          if (x < Left || x >= Left + 810) {
+            wrong += got != 0;
+            continue;
           }
-          const uint32_t c = (got >> shift) & 255;
-          between = between && c >= lo && c <= hi;
+          const double sx = (x - Left + 0.5) * 240 / 810;
+          const int32_t px = static_cast<int32_t>(sx);
+          const bool nearX = std::min(sx - px, px + 1 - sx) * 810 / 240 < 1;
+          const uint32_t own = title[py * 240 + px];
+          if (got == own) continue;
+          // Near an edge: any colour between the pixels that meet there.
+          bool between = nearX || nearY;
+          for (int shift : {0, 8, 16}) {
+            uint32_t lo = 255;
+            uint32_t hi = 0;
+            for (int32_t dy = nearY ? -1 : 0; dy <= (nearY ? 1 : 0); ++dy) {
+              for (int32_t dx = nearX ? -1 : 0; dx <= (nearX ? 1 : 0); ++dx) {
+                const int32_t nx = std::clamp(px + dx, 0, 239);
+                const int32_t ny = std::clamp(py + dy, 0, 319);
+                const uint32_t c = (title[ny * 240 + nx] >> shift) & 255;
+                lo = std::min(lo, c);
+                hi = std::max(hi, c);
+              }
+            }
+            const uint32_t c = (got >> shift) & 255;
+            between = between && c >= lo && c <= hi;
+          }
+          blended += between;
+          wrong += !between;
         }
-        blended += between;
-        wrong += !between;
       }
     }
-  }
-  if (wrong != 0 && shot.width) WritePng((std::string(::testing::TempDir()) + "tavoni-e2e-fill.png").c_str(),
-                                         shot.pixels.data(), shot.width, shot.height);
-  EXPECT_EQ(wrong, 0) << "pixels neither the picture's nor a blend at an edge";
-  // The screen's top and bottom rows are the picture's first and last (where
-  // those are lit), and edges did blend somewhere: it was not scaled by 3.
-  int32_t lit = 0;
-  int32_t litShown = 0;
-  for (int32_t px = 0; px < 240; ++px) {
-    const int32_t x = Left + (px * 810 + 405) / 240;
-    for (int32_t py : {0, 319}) {
-      if (title[py * 240 + px] == 0) continue;
-      ++lit;
-      litShown += shot.At(x, py ? 1079 : 0) == title[py * 240 + px];
+    if (wrong != 0 && shot.width)
+      WritePng((std::string(::testing::TempDir()) + "tavoni-e2e-fill.png").c_str(), shot.pixels.data(), shot.width,
+               shot.height);
+    EXPECT_EQ(wrong, 0) << "pixels neither the picture's nor a blend at an edge";
+    // The screen's top and bottom rows are the picture's first and last (where
+    // those are lit), and edges did blend somewhere: it was not scaled by 3.
+    int32_t lit = 0;
+    int32_t litShown = 0;
+    for (int32_t px = 0; px < 240; ++px) {
+      const int32_t x = Left + (px * 810 + 405) / 240;
+      for (int32_t py : {0, 319}) {
+        if (title[py * 240 + px] == 0) continue;
+        ++lit;
+        litShown += shot.At(x, py ? 1079 : 0) == title[py * 240 + px];
+      }
     }
+    EXPECT_GT(lit, 0);
+    EXPECT_EQ(litShown, lit) << "the picture does not reach the top and the bottom";
+    EXPECT_GT(blended, 0);
+    StopProcess(games_.back(), 5000);
+    games_.clear();
   }
-  EXPECT_GT(lit, 0);
-  EXPECT_EQ(litShown, lit) << "the picture does not reach the top and the bottom";
-  EXPECT_GT(blended, 0);
+}
+
+// Judged in the probing process: the verdict comes back, and the driver
+// the probe loaded stays in the process that ended with it.
+bool SaysSoftware(SDL_Renderer*) { return true; }
+bool SaysGpu(SDL_Renderer*) { return false; }
+
+TEST_F(WindowPictureTest, TheRenderersProbeRunsInAProcessOfItsOwn) {
+  setenv("DISPLAY", display_.c_str(), 1);
+  EXPECT_TRUE(AcceleratedRendererDrawsInSoftware(SaysSoftware));
+  EXPECT_FALSE(AcceleratedRendererDrawsInSoftware(SaysGpu));
+  unsetenv("DISPLAY");
+  EXPECT_FALSE(HasOpenGlLoaded(getpid()));
+}
+
+class RenderNodeTest : public DeviceTest {};
+
+TEST_F(RenderNodeTest, OnlyARenderNodeSaysThereMayBeAGpu) {
+  const std::string dri = folder_ + "/dri";
+  EXPECT_FALSE(HasRenderNode(dri.c_str()));
+  mkdir(dri.c_str(), 0700);
+  EXPECT_FALSE(HasRenderNode(dri.c_str()));
+  WriteBytes(dri + "/card0", {});
+  EXPECT_FALSE(HasRenderNode(dri.c_str()));
+  WriteBytes(dri + "/renderD128", {});
+  EXPECT_TRUE(HasRenderNode(dri.c_str()));
+}
+
+// Where the processor draws (this virtual server has no GPU), `auto` never
+// loads OpenGL; `gpu` does, which shows that the look would see it.
+TEST_F(WindowPictureTest, AutoLeavesNoOpenGlLoadedWhereTheProcessorDraws) {
+  StartAndFind({"--scale", "1"}, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_FALSE(HasOpenGlLoaded(games_.back().pid));
+  StopProcess(games_.back(), 5000);
+  games_.clear();
+  StartAndFind({"--scale", "1", "--renderer", "gpu"}, 1);
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_TRUE(HasOpenGlLoaded(games_.back().pid));
 }

@@ -35,6 +35,7 @@ struct OverlayState {
   uint32_t answerUntil;
   uint8_t changed;
   uint8_t textureStale;
+  uint32_t generation;  // counts the compositions
   SDL_Texture* texture;
   SDL_Renderer* textureRenderer;
   uint16_t image[2 + Width * Height];
@@ -128,6 +129,7 @@ void Compose() {
   if (Overlay.line[0]) PaintWrapped(LineRow, Overlay.line);
   Overlay.changed = 1;
   Overlay.textureStale = 1;
+  ++Overlay.generation;
 }
 
 // A key's name as short as the card needs it.
@@ -281,6 +283,10 @@ void CloseOverlay() {
   Overlay.texture = nullptr;
   Overlay.textureRenderer = nullptr;
   Overlay.textureStale = 1;
+}
+
+uint32_t OverlayGeneration() {
+  return Overlay.generation;
 }
 
 bool IsOverlayShown() {

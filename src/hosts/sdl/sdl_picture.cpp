@@ -27,8 +27,9 @@ struct PictureState {
   int height;
   SharpScaler scaler;
   // The overlay's pixels as 0xFFRRGGBB (0: see-through) and the rows where
-  // it shows, made again whenever the window is drawn whole (which a change
-  // of the overlay asks for).
+  // it shows, made again whenever the overlay changed.
+  uint8_t overlayTaken;
+  uint32_t overlayGeneration;
   uint8_t overlayShown;
   uint8_t overlayRows[ScreenHeight];
   uint32_t overlay[ScreenWidth * ScreenHeight];
@@ -54,6 +55,9 @@ PictureScaling Scaling() {
 }
 
 void TakeOverlay() {
+  if (Picture.overlayTaken && Picture.overlayGeneration == OverlayGeneration()) return;
+  Picture.overlayTaken = 1;
+  Picture.overlayGeneration = OverlayGeneration();
   Picture.overlayShown = IsOverlayShown() ? 1 : 0;
   if (!Picture.overlayShown) return;
   ExpandOverlay(OverlayImage() + 2, Picture.overlay);
@@ -141,7 +145,7 @@ bool RenderIntoSurface() {
   if (!surface) return false;
   const bool whole = Sdl.redraw || !Sdl.havePicture || surface != Picture.surface || surface->w != Picture.width ||
                      surface->h != Picture.height;
-  if (whole) TakeOverlay();
+  TakeOverlay();
   const PictureRect placed = PlacePicture(surface->w, surface->h, Scaling());
   if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
@@ -262,6 +266,7 @@ void CloseSdlPicture() {
   Picture.multipleFactor = 0;
   Picture.surface = nullptr;
   Picture.haveDrawn = 0;
+  Picture.overlayTaken = 0;
 }
 
 PictureRect CurrentSdlPicturePlace() {
