@@ -207,8 +207,10 @@ TEST_F(SdlPresentTest, TheWindowsSurfaceShowsEveryChangeOfThePicturePixelForPixe
   ASSERT_EQ(shot.width, 480);
   EXPECT_EQ(WrongPixels(shot), 0);
   for (int frame = 0; frame < 20; ++frame) {
-    // A few pixels anywhere, a row's ends, a whole row.
+    // A few pixels anywhere, a row's ends, a whole row, and one pixel that
+    // goes back and forth (what the window showed before it counts).
     for (int i = 0; i < 5; ++i) memory[2 * (random() % (240 * 320))] ^= 0x5A;
+    memory[2 * (240 * 50 + 77)] ^= 0x81;
     memory[2 * (240 * (random() % 320))] ^= 0x0F;
     memory[2 * (240 * (random() % 320) + 239) + 1] ^= 0xF0;
     for (int x = 0; x < 480; ++x) memory[480 * (frame * 13 % 320) + x] = static_cast<uint8_t>(frame + x);
