@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hosts/sdl/picture_scale.h"
 #include "hosts/sdl/sdl_key_bindings.h"
 
 namespace {
@@ -265,13 +266,7 @@ void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
     Overlay.textureStale = 1;
   }
   if (Overlay.textureStale) {
-    for (int32_t i = 0; i < Width * Height; ++i) {
-      const uint32_t p = Overlay.image[2 + i];
-      const uint32_t r = (p >> 11) & 31;
-      const uint32_t g = (p >> 5) & 63;
-      const uint32_t b = p & 31;
-      Overlay.argb[i] = p == 0 ? 0 : 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-    }
+    ExpandOverlay(Overlay.image + 2, Overlay.argb);
     SDL_UpdateTexture(Overlay.texture, nullptr, Overlay.argb, Width * sizeof(uint32_t));
     Overlay.textureStale = 0;
   }
