@@ -239,8 +239,8 @@ TEST_F(WindowPictureTest, TheRenderersProbeRunsInAProcessOfItsOwn) {
   setenv("DISPLAY", display_.c_str(), 1);
   EXPECT_TRUE(AcceleratedRendererDrawsInSoftware(SaysSoftware));
   EXPECT_FALSE(AcceleratedRendererDrawsInSoftware(SaysGpu));
-  unsetenv("DISPLAY");
   EXPECT_FALSE(HasOpenGlLoaded(getpid()));
+  unsetenv("DISPLAY");
 }
 
 class RenderNodeTest : public DeviceTest {};
@@ -254,6 +254,16 @@ TEST_F(RenderNodeTest, OnlyARenderNodeSaysThereMayBeAGpu) {
   EXPECT_FALSE(HasRenderNode(dri.c_str()));
   WriteBytes(dri + "/renderD128", {});
   EXPECT_TRUE(HasRenderNode(dri.c_str()));
+}
+
+// Once this process has its display open, no probe would share the
+// connection: the renderer is to be asked here.
+TEST_F(RenderNodeTest, NoProbeOnceTheDisplayIsOpen) {
+  setenv("SDL_VIDEODRIVER", "offscreen", 1);
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  EXPECT_FALSE(AcceleratedRendererDrawsInSoftware(SaysSoftware));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  unsetenv("SDL_VIDEODRIVER");
 }
 
 // Where the processor draws (this virtual server has no GPU), `auto` never

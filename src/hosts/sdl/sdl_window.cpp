@@ -102,6 +102,9 @@ void SdlCloseDisplay() {
 
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
+  // Decided before the display opens: a probe in a process of its own must
+  // not share this one's connection to it.
+  const SdlDrawingPlan drawing = PlanSdlDrawing(Sdl.options.renderer);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
@@ -122,10 +125,9 @@ bool SdlOpenDisplay() {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (plan.maximised) flags |= SDL_WINDOW_MAXIMIZED;
-  // Decided before the window opens: a window that may get an OpenGL
-  // renderer is made for OpenGL at once (SDL would otherwise make it a
-  // second time when the renderer opens), one drawn by the host is not.
-  const SdlDrawingPlan drawing = PlanSdlDrawing(Sdl.options.renderer);
+  // A window that may get an OpenGL renderer is made for OpenGL at once
+  // (SDL would otherwise make it a second time when the renderer opens),
+  // one drawn by the host is not.
   if (drawing.openGlWindow) {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height,
                                   flags | SDL_WINDOW_OPENGL);

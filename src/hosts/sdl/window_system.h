@@ -25,5 +25,7 @@ bool HasRenderNode(const char* folder);
 // Whether SDL's accelerated renderer, opened in a process of its own that
 // then ends, draws on the processor as drawsInSoftware judges it (also when
 // none opens, or the answer does not come within seconds): the answer
-// without its driver left loaded in this process. Windows: never asked.
+// without its driver left loaded in this process. Asked before this
+// process opens its display; false (ask in this process) once it has, or
+// where no process can be started. Windows: never asked.
 bool AcceleratedRendererDrawsInSoftware(bool (*drawsInSoftware)(SDL_Renderer*));
