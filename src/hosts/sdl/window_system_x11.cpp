@@ -68,9 +68,10 @@ bool MayHaveGpu() {
 
 bool AcceleratedRendererDrawsInSoftware(bool (*drawsInSoftware)(SDL_Renderer*)) {
   int answer[2];
-  // Where no process can be started the renderer is asked here, as the
-  // window opens.
-  if (pipe(answer) != 0) return false;
+  // Where no process can be started, or this one's display is open already
+  // (the probe would share its connection), the renderer is asked here, as
+  // the window opens.
+  if (SDL_WasInit(SDL_INIT_VIDEO) || pipe(answer) != 0) return false;
   const pid_t probe = fork();
   if (probe < 0) {
     close(answer[0]);
