@@ -43,9 +43,11 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
       "volume = 0\n"
       "right = D, Right\n"
       "scaling = Fill\n"
-      "a = space\n",
+      "a = space\n"
+      "scores-server = https://scores.example.org/tavoni\n",
       &config);
   EXPECT_EQ(said, "");
+  EXPECT_STREQ(config.scoresServer, "https://scores.example.org/tavoni");
   EXPECT_EQ(config.scale, 3);
   EXPECT_EQ(config.width, 600);
   EXPECT_EQ(config.height, 700);
@@ -82,6 +84,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
       {"fullscreen = maybe", "fullscreen takes yes or no"},
       {"scaling = stretch", "scaling takes whole or fill"},
       {"scaling =", "scaling takes whole or fill"},
+      {"scores-server = ftp://x", "scores-server takes an address that starts with http:// or https://"},
+      {"scores-server = https://", "scores-server takes an address that starts with http:// or https://"},
       {"right = NoSuchKey", "no key is called 'NoSuchKey'"},
       {"right = D,", "a key name is missing"},
       {"right = A, B, C, D, E", "at most 4 keys for one button"},
@@ -100,6 +104,7 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
     EXPECT_EQ(config.width, 0) << c.line;
     EXPECT_EQ(config.fullscreen, 0) << c.line;
     EXPECT_EQ(config.scaling, ScalingWhole) << c.line;
+    EXPECT_STREQ(config.scoresServer, "") << c.line;
     EXPECT_EQ(config.bindings.count[InputButtonRight], 1) << c.line;
     EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.line;
   }
