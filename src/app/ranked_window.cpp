@@ -234,6 +234,22 @@ void WorkUntilDone(bool wantTicket) {
   }
 }
 
+// With the lock held, before a session begins: the ticket the thread has
+// taken goes with it (a ticket ranks one session only), or the session is
+// not ranked, and says why.
+bool TakeTicketFor(LaunchOptions* options) {
+  Ranked.ranked = Ranked.haveTicket;
+  if (Ranked.haveTicket) {
+    options->ranked = true;
+    options->ticket = Ranked.ticket;
+    Ranked.haveTicket = false;
+    return true;
+  }
+  const std::string why = Ranked.ticketDone ? Ranked.ticketWhy : "the scores server did not answer in time";
+  ReportFailure("this session is not ranked: %s", why.c_str());
+  return false;
+}
+
 }  // namespace
 
 void BeginRankedWindow(const HostConfig& config, LaunchOptions* options) {
@@ -259,14 +275,7 @@ void BeginRankedWindow(const HostConfig& config, LaunchOptions* options) {
   }
   std::unique_lock<std::mutex> hold(Ranked.lock);
   Ranked.wake.wait_for(hold, std::chrono::milliseconds(TicketWaitMs), [] { return Ranked.ticketDone; });
-  if (Ranked.haveTicket) {
-    options->ranked = true;
-    options->ticket = Ranked.ticket;
-    Ranked.ranked = true;
-    return;
-  }
-  const std::string why = Ranked.ticketDone ? Ranked.ticketWhy : "the scores server did not answer in time";
-  ReportFailure("this session is not ranked: %s", why.c_str());
+  if (TakeTicketFor(options)) return;
   // Only this session's ticket is lost: the thread stays for the runs kept
   // from earlier sessions.
   Ranked.ticketDone = true;
@@ -321,16 +330,7 @@ void BeginNextRankedSession(LaunchOptions* options) {
   Ranked.turns = {};
   Ranked.handedOver = false;
   Ranked.notRankedShown = false;
-  Ranked.ranked = Ranked.haveTicket;
-  if (Ranked.haveTicket) {
-    options->ranked = true;
-    options->ticket = Ranked.ticket;
-    // A ticket goes with one session only.
-    Ranked.haveTicket = false;
-    return;
-  }
-  const std::string why = Ranked.ticketDone ? Ranked.ticketWhy : "the scores server did not answer in time";
-  ReportFailure("this session is not ranked: %s", why.c_str());
+  TakeTicketFor(options);
 }
 
 void EndRankedWindow() {
