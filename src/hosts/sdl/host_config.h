@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_key_bindings.h"
 #include "hosts/sdl/sdl_pad_bindings.h"
 
@@ -21,6 +22,7 @@ struct HostConfig {
   uint8_t fullscreen;
   uint8_t maximised;
   uint8_t pauseOnFocusLoss;
+  PictureScaling scaling;  // whole multiples (the default) or fill
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
   SdlPadBindings padBindings;
