@@ -163,7 +163,7 @@ class DesktopTest : public DeviceTest {
   ChildEnvironment Environment() const {
     ChildEnvironment env;
     env.set = {"DISPLAY=" + display_, "XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + data_,
-               "XDG_CONFIG_HOME=" + config_, "SDL_AUDIODRIVER=dummy"};
+               "XDG_CONFIG_HOME=" + config_, "XDG_STATE_HOME=" + folder_ + "/state", "SDL_AUDIODRIVER=dummy"};
     env.unset = {"WAYLAND_DISPLAY"};
     return env;
   }

@@ -26,6 +26,12 @@ std::string Report(const std::string& text, HostConfig* config) {
   return said;
 }
 
+// The pad buttons a pad input is bound to.
+std::vector<int> ButtonsOf(const HostConfig& config, InputPadButton input) {
+  const SdlPadBindings& bindings = config.padBindings;
+  return std::vector<int>(bindings.buttons[input], bindings.buttons[input] + bindings.count[input]);
+}
+
 }  // namespace
 
 TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
@@ -354,4 +360,70 @@ TEST(HostConfig, ABrokenLineIsShownEscapedAndCut) {
   const std::string said = Report("right = " + std::string(300, 'k') + "\x07\n", &config);
   EXPECT_NE(said.find("no key is called '" + std::string(200, 'k') + "...'"), std::string::npos) << said;
   EXPECT_EQ(said.find('\x07'), std::string::npos);
+}
+
+TEST(PadBindings, GoodLinesBindTheirInputAndLeaveTheOthers) {
+  struct Case {
+    const char* line;
+    InputPadButton input;
+    std::vector<int> buttons;
+  };
+  const std::vector<Case> cases = {
+      {"pad-a = A", InputPadA, {SDL_CONTROLLER_BUTTON_A}},
+      {"pad-a=b", InputPadA, {SDL_CONTROLLER_BUTTON_B}},
+      {"pad-menu = Start", InputPadStart, {SDL_CONTROLLER_BUTTON_START}},
+      {"pad-menu = Back", InputPadStart, {SDL_CONTROLLER_BUTTON_BACK}},
+      {"pad-c = LeftShoulder, rightshoulder", InputPadX,
+       {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, SDL_CONTROLLER_BUTTON_RIGHTSHOULDER}},
+      {"pad-d = y", InputPadY, {SDL_CONTROLLER_BUTTON_Y}},
+      {"  pad-left = DPLeft, X, Paddle1, Misc1  ", InputPadLeft,
+       {SDL_CONTROLLER_BUTTON_DPAD_LEFT, SDL_CONTROLLER_BUTTON_X, SDL_CONTROLLER_BUTTON_PADDLE1,
+        SDL_CONTROLLER_BUTTON_MISC1}},
+      {"pad-right = dpright\r", InputPadRight, {SDL_CONTROLLER_BUTTON_DPAD_RIGHT}},
+      {"pad-up = Guide", InputPadUp, {SDL_CONTROLLER_BUTTON_GUIDE}},
+      {"pad-down = LeftStick", InputPadDown, {SDL_CONTROLLER_BUTTON_LEFTSTICK}},
+  };
+  const SdlPadBindings defaults = DefaultSdlPadBindings();
+  for (const Case& c : cases) {
+    HostConfig config = DefaultHostConfig();
+    EXPECT_EQ(Report(std::string(c.line) + "\n", &config), "") << c.line;
+    EXPECT_EQ(ButtonsOf(config, c.input), c.buttons) << c.line;
+    for (int other = 0; other < InputPadButtonCount; ++other) {
+      if (other == c.input) continue;
+      EXPECT_EQ(config.padBindings.count[other], defaults.count[other]) << c.line;
+      EXPECT_EQ(config.padBindings.buttons[other][0], defaults.buttons[other][0]) << c.line;
+    }
+    // The keys are not touched by a pad's line.
+    EXPECT_EQ(config.bindings.keys[InputButtonA][0], SDLK_z) << c.line;
+  }
+  // Unbound, the pad plays as it always has: the D-pad, A B X Y, Start.
+  const HostConfig plain = DefaultHostConfig();
+  EXPECT_EQ(ButtonsOf(plain, InputPadUp), std::vector<int>{SDL_CONTROLLER_BUTTON_DPAD_UP});
+  EXPECT_EQ(ButtonsOf(plain, InputPadX), std::vector<int>{SDL_CONTROLLER_BUTTON_X});
+  EXPECT_EQ(ButtonsOf(plain, InputPadStart), std::vector<int>{SDL_CONTROLLER_BUTTON_START});
+}
+
+TEST(PadBindings, BadLinesAreSaidAndLeaveTheBindingAsItWas) {
+  struct Case {
+    const char* line;
+    const char* says;
+  };
+  const std::vector<Case> cases = {
+      {"pad-a = Z", "no pad button is called 'Z'"},
+      {"pad-a =", "a pad button's name is missing"},
+      {"pad-a = A,", "a pad button's name is missing"},
+      {"pad-a = A,,B", "a pad button's name is missing"},
+      {"pad-a = A, B, X, Y, Start", "at most 4 pad buttons for one input"},
+      {"pad-a = lefttrigger", "no pad button is called 'lefttrigger'"},
+      {"pad-e = A", "nothing is called 'pad-e'"},
+      {"pad-start = Start", "nothing is called 'pad-start'"},
+      {"pad-a = +a", "no pad button is called '+a'"},
+  };
+  for (const Case& c : cases) {
+    HostConfig config = DefaultHostConfig();
+    const std::string said = Report("pad-a = B\n" + std::string(c.line) + "\n", &config);
+    EXPECT_EQ(said, "tavoni: t.conf:2: " + std::string(c.says) + "; the line is ignored: \"" + c.line + "\"\n")
+        << c.line;
+    EXPECT_EQ(ButtonsOf(config, InputPadA), std::vector<int>{SDL_CONTROLLER_BUTTON_B}) << c.line;
+  }
 }

@@ -55,7 +55,8 @@ class InstanceTest : public DeviceTest {
     std::vector<std::string> argv = {TAVONI_BINARY};
     argv.insert(argv.end(), args.begin(), args.end());
     ChildEnvironment env;
-    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data"};
+    env.set = {"XDG_RUNTIME_DIR=" + runtime_, "XDG_DATA_HOME=" + folder_ + "/data",
+               "XDG_STATE_HOME=" + folder_ + "/state"};
     AddLeakCheck(&env);
     if (!withDisplay) env.unset = {"DISPLAY", "WAYLAND_DISPLAY"};
     return StartProcess(argv, env, folder_);

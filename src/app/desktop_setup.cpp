@@ -9,6 +9,7 @@
 #include "app/game_input.h"
 #include "app/input_journal.h"
 #include "gfx/text.h"
+#include "hosts/virtual/png_writer.h"
 #include "settings/settings.h"
 #include "system/system.h"
 
@@ -59,6 +60,12 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
                           live ? BestRunsKey : ReplayWatchKey};
   host.buttonCode = SettingsButtonCode;
   host.painter = PaintText;
+  char folder[4096];
+  if (GetPicturesFolder(folder, sizeof folder)) host.picturesFolder = folder;
+  host.pictureWriter = WritePng;
+  if (GetConfigFolder(folder, sizeof folder)) {
+    host.padMappingsPath = std::string(folder) + PathSeparator + "gamecontrollerdb.txt";
+  }
   host.soundOn = GameSoundOn;
   return host;
 }

@@ -7,6 +7,7 @@
 
 #include "app/best_runs.h"
 #include "app/best_runs_menu.h"
+#include "app/desktop_messages.h"
 #include "app/desktop_setup.h"
 #include "app/launch_options.h"
 #include "app/player_files.h"
@@ -24,6 +25,7 @@
 #include "system/command_line.h"
 #include "sound/sound.h"
 #include "system/gx.h"
+#include "system/message_log.h"
 #include "system/report.h"
 
 namespace {
@@ -131,6 +133,10 @@ int main(int argc, char** argv) {
                                          : PrintScores(options, stdout);
   }
 
+  // The window's messages are kept for a player who never sees the
+  // terminal.
+  StartDesktopMessages();
+
   // Only one copy runs: a later start finds this one through a lock and a
   // socket in a folder of the user's own. A replay being watched keeps its
   // settings to itself and does not count. The hand-over is decided before
@@ -147,11 +153,12 @@ int main(int argc, char** argv) {
       // Said only when the running copy has answered: a stopped or hung
       // copy brings nothing to the front.
       const bool answered = ShowWindow(running, SW_SHOW) != 0;
-      std::fputs(answered ? "tavoni is already running; its window was brought to the front\n"
-                          : "tavoni is already running but does not answer\n",
-                 stderr);
+      const char* said = answered ? "tavoni is already running; its window was brought to the front"
+                                  : "tavoni is already running but does not answer";
+      std::fprintf(stderr, "%s\n", said);
+      LogMessage(said);
       DisableInstanceLookup();
-      return answered ? 0 : 1;
+      return answered ? 0 : TellStartFailure(1, said);
     }
   }
 
@@ -163,7 +170,7 @@ int main(int argc, char** argv) {
   if (status) {
     EndRankedWindow();
     if (single) DisableInstanceLookup();
-    return status;
+    return TellStartFailure(status);
   }
   // A replay watched is no run of the player's.
   const std::string dataFolder = options.replayPath.empty() ? PlayerDataFolder() : std::string();
@@ -176,7 +183,7 @@ int main(int argc, char** argv) {
     ReportFailure("%s", error);
     EndSession(1);
     EndRankedWindow();
-    return 1;
+    return TellStartFailure(1);
   }
   SetSdlDisplayLostHandler(EndWithoutDisplay);
   SetSdlSessionEndHandler(EndWithSession);
@@ -185,6 +192,8 @@ int main(int argc, char** argv) {
   StopSdlAudio();
   StopSdlHost();
   if (single) DisableInstanceLookup();
+  // The window did not open (WinMain ends with a status only then).
+  if (status) TellStartFailure(status);
   // The window's configuration is written as the window closes; a write
   // that failed is told there, and ends the program as a failed save does.
   if (WindowMemoryProblem()[0] && status == 0) status = NotWritten;

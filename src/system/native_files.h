@@ -44,6 +44,9 @@ FILE* NativeStreamOver(intptr_t file);
 // writeThrough the new name is on the disk before it returns.
 bool NativeRename(const char* from, const char* to, bool replace, bool writeThrough);
 bool NativeDelete(const char* path);
+// The size in bytes of the file at path (a link is followed); -1 when it
+// cannot be told.
+int64_t NativeSizeOf(const char* path);
 // Creates one folder; true also when a folder is there already.
 bool NativeMakeFolder(const char* path);
 // A number that differs from process to process and call to call, to make
@@ -62,3 +65,11 @@ bool NativeFolderNames(const char* path, std::vector<std::string>* names);
 // Windows: the roaming application data folder (%APPDATA%) for both.
 bool NativeDataHome(char* out, size_t cap);
 bool NativeConfigHome(char* out, size_t cap);
+// The user's folder for what a program keeps from run to run that is worth
+// less than data (its log): Linux $XDG_STATE_HOME (~/.local/state); Windows
+// the local application data folder (%LOCALAPPDATA%).
+bool NativeStateHome(char* out, size_t cap);
+// The user's pictures folder: Linux the XDG_PICTURES_DIR line of
+// $XDG_CONFIG_HOME/user-dirs.dirs, else $XDG_PICTURES_DIR when it is an
+// absolute path, else ~/Pictures; Windows the Pictures known folder.
+bool NativePicturesHome(char* out, size_t cap);

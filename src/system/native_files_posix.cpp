@@ -1,5 +1,6 @@
 // The file calls of Linux (POSIX) beneath the stand-in's.
 #include "system/native_files.h"
+#include "system/user_dirs.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <string>
 
 extern const char PathSeparator = '/';
 
@@ -104,6 +106,11 @@ bool NativeDelete(const char* path) {
   return ::unlink(path) == 0;
 }
 
+int64_t NativeSizeOf(const char* path) {
+  struct stat info;
+  return ::stat(path, &info) == 0 ? static_cast<int64_t>(info.st_size) : -1;
+}
+
 bool NativeMakeFolder(const char* path) {
   if (::mkdir(path, 0755) == 0) return true;
   struct stat info;
@@ -140,6 +147,17 @@ bool NativeFolderNames(const char* path, std::vector<std::string>* names) {
 
 namespace {
 
+// The user's home folder: $HOME when it is an absolute path, else the
+// account's.
+const char* HomeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || home[0] != '/') {
+    const struct passwd* user = ::getpwuid(::getuid());
+    home = user ? user->pw_dir : nullptr;
+  }
+  return home && home[0] == '/' ? home : nullptr;
+}
+
 // The XDG base directory rules: $variable when it is an absolute path, else
 // $HOME/fallback.
 bool XdgHome(const char* variable, const char* fallback, char* out, size_t cap) {
@@ -148,12 +166,8 @@ bool XdgHome(const char* variable, const char* fallback, char* out, size_t cap) 
   if (set && set[0] == '/') {
     n = std::snprintf(out, cap, "%s", set);
   } else {
-    const char* home = std::getenv("HOME");
-    if (!home || home[0] != '/') {
-      const struct passwd* user = ::getpwuid(::getuid());
-      home = user ? user->pw_dir : nullptr;
-    }
-    if (!home || home[0] != '/') return false;
+    const char* home = HomeFolder();
+    if (!home) return false;
     n = std::snprintf(out, cap, "%s/%s", home, fallback);
   }
   return n > 0 && static_cast<size_t>(n) < cap;
@@ -167,4 +181,33 @@ bool NativeDataHome(char* out, size_t cap) {
 
 bool NativeConfigHome(char* out, size_t cap) {
   return XdgHome("XDG_CONFIG_HOME", ".config", out, cap);
+}
+
+bool NativeStateHome(char* out, size_t cap) {
+  return XdgHome("XDG_STATE_HOME", ".local/state", out, cap);
+}
+
+bool NativePicturesHome(char* out, size_t cap) {
+  const char* home = HomeFolder();
+  if (!home) return false;
+  char config[4096];
+  std::string folder;
+  if (XdgHome("XDG_CONFIG_HOME", ".config", config, sizeof config)) {
+    // A small file of the user's own, read without waiting on a pipe.
+    const std::string path = std::string(config) + "/user-dirs.dirs";
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    struct stat info;
+    if (fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= 65536) {
+      std::string text(static_cast<size_t>(info.st_size), '\0');
+      const ssize_t n = ::read(fd, &text[0], text.size());
+      if (n > 0) folder = UserDirOf(text.substr(0, static_cast<size_t>(n)), "XDG_PICTURES_DIR", home);
+    }
+    if (fd >= 0) ::close(fd);
+  }
+  const char* set = std::getenv("XDG_PICTURES_DIR");
+  if (folder.empty() && set && set[0] == '/') folder = set;
+  if (folder.empty()) folder = std::string(home) + "/Pictures";
+  if (folder.size() >= cap) return false;
+  std::memcpy(out, folder.c_str(), folder.size() + 1);
+  return true;
 }

@@ -290,3 +290,18 @@ bool NativeDataHome(char* out, size_t cap) {
 bool NativeConfigHome(char* out, size_t cap) {
   return KnownFolder(FOLDERID_RoamingAppData, out, cap);
 }
+
+bool NativeStateHome(char* out, size_t cap) {
+  return KnownFolder(FOLDERID_LocalAppData, out, cap);
+}
+
+bool NativePicturesHome(char* out, size_t cap) {
+  return KnownFolder(FOLDERID_Pictures, out, cap);
+}
+
+int64_t NativeSizeOf(const char* path) {
+  std::wstring name;
+  WIN32_FILE_ATTRIBUTE_DATA data;
+  if (!Wide(path, &name) || !GetFileAttributesExW(name.c_str(), GetFileExInfoStandard, &data)) return Failed(-1);
+  return static_cast<int64_t>((static_cast<uint64_t>(data.nFileSizeHigh) << 32) | data.nFileSizeLow);
+}

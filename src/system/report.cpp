@@ -3,14 +3,21 @@
 #include <cstdarg>
 #include <cstdio>
 
+#include "system/message_log.h"
+
 namespace {
 
-void (*Listener)(const char* why) = nullptr;
+struct ReportState {
+  void (*listener)(const char* why);
+  char last[1024];  // the last report's why
+};
+
+ReportState Reports = {};
 
 }  // namespace
 
 void SetFailureListener(void (*listener)(const char* why)) {
-  Listener = listener;
+  Reports.listener = listener;
 }
 
 void ReportFailure(const char* format, ...) {
@@ -20,5 +27,11 @@ void ReportFailure(const char* format, ...) {
   std::vsnprintf(why, sizeof why, format, arguments);
   va_end(arguments);
   std::fprintf(stderr, "tavoni: %s\n", why);
-  if (Listener) Listener(why);
+  LogMessage(why);
+  std::snprintf(Reports.last, sizeof Reports.last, "%s", why);
+  if (Reports.listener) Reports.listener(why);
+}
+
+const char* LastReportedFailure() {
+  return Reports.last;
 }

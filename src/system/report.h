@@ -1,5 +1,6 @@
 // How the program tells the person at the terminal that something failed:
-// one line "tavoni: <why>" on the error stream. The game itself never
+// one line "tavoni: <why>" on the error stream, and the same line in the
+// message log when the program keeps one (message_log.h). The game itself never
 // reports (its failures quietly leave the action undone); the system, the
 // hosts and the program around the game report through this alone, and
 // the functions they offer to the program return false with the why in a
@@ -17,3 +18,7 @@ __attribute__((format(TAVONI_PRINTF_FORMAT, 1, 2))) void ReportFailure(const cha
 // A program that has a log of its own besides the terminal (a libretro
 // frontend's) gets every report there too; nullptr: the terminal alone.
 void SetFailureListener(void (*listener)(const char* why));
+
+// The why of the last report ("" before the first): what the program shows
+// in a message box when it cannot start.
+const char* LastReportedFailure();

@@ -289,6 +289,14 @@ extern const char PathSeparator;
 // ~/.config/tavoni. The same rules as GetDataFolder. On Windows both are
 // %APPDATA%\tavoni.
 DWORD GetConfigFolder(char* out, DWORD cap);
+// The folder of what the program keeps of its past runs (its messages):
+// $XDG_STATE_HOME/tavoni, or ~/.local/state/tavoni (Windows:
+// %LOCALAPPDATA%\tavoni). The same rules as GetDataFolder.
+DWORD GetStateFolder(char* out, DWORD cap);
+// The folder the program's pictures go to: tavoni in the user's pictures
+// folder (see NativePicturesHome), by default ~/Pictures/tavoni. The same
+// rules as GetDataFolder.
+DWORD GetPicturesFolder(char* out, DWORD cap);
 
 // Faults the file calls can be told to produce, for tests of what the game
 // does when the disk refuses.

@@ -150,3 +150,13 @@ DWORD GetConfigFolder(char* out, DWORD cap) {
   char home[4096];
   return ProgramFolder(NativeConfigHome(home, sizeof home), home, out, cap);
 }
+
+DWORD GetStateFolder(char* out, DWORD cap) {
+  char home[4096];
+  return ProgramFolder(NativeStateHome(home, sizeof home), home, out, cap);
+}
+
+DWORD GetPicturesFolder(char* out, DWORD cap) {
+  char home[4096];
+  return ProgramFolder(NativePicturesHome(home, sizeof home), home, out, cap);
+}

@@ -3,12 +3,14 @@
 #include <SDL.h>
 
 #include <cerrno>
+#include <cstdarg>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "system/atomic_write.h"
 #include "system/clamp.h"
+#include "system/report.h"
 #include "system/safe_files.h"
 #include "system/system.h"
 
@@ -128,6 +130,32 @@ bool ParseKeys(const std::string& text, SDL_Keycode keys[MostKeysPerButton], uin
   return true;
 }
 
+// "A, RightShoulder": one to four pad buttons as SDL names them (in any
+// case).
+bool ParsePadButtons(const std::string& text, int8_t buttons[MostButtonsPerPadInput], uint8_t* count,
+                     std::string* why) {
+  *count = 0;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t comma = text.find(',', start);
+    if (comma == std::string::npos) comma = text.size();
+    const std::string name = Trim(text.substr(start, comma - start));
+    const SDL_GameControllerButton button =
+        name.empty() ? SDL_CONTROLLER_BUTTON_INVALID : SDL_GameControllerGetButtonFromString(name.c_str());
+    if (button == SDL_CONTROLLER_BUTTON_INVALID) {
+      *why = name.empty() ? "a pad button's name is missing" : "no pad button is called '" + Shown(name) + "'";
+      return false;
+    }
+    if (*count == MostButtonsPerPadInput) {
+      *why = "at most " + std::to_string(MostButtonsPerPadInput) + " pad buttons for one input";
+      return false;
+    }
+    buttons[(*count)++] = static_cast<int8_t>(button);
+    start = comma + 1;
+  }
+  return true;
+}
+
 // Applies one "key = value"; false with the reason when it cannot.
 bool ApplySetting(const std::string& key, const std::string& value, HostConfig* config, std::string* why) {
   int32_t number = 0;
@@ -197,6 +225,15 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     config->bindings.count[button] = count;
     return true;
   }
+  for (int input = 0; input < InputPadButtonCount; ++input) {
+    if (key != SdlPadInputName(input)) continue;
+    int8_t buttons[MostButtonsPerPadInput] = {};
+    uint8_t count = 0;
+    if (!ParsePadButtons(value, buttons, &count, why)) return false;
+    std::memcpy(config->padBindings.buttons[input], buttons, sizeof buttons);
+    config->padBindings.count[input] = count;
+    return true;
+  }
   *why = key.empty() ? "a line needs a name before its =" : "nothing is called '" + Shown(key) + "'";
   return false;
 }
@@ -224,6 +261,20 @@ const char NewFileHead[] =
     "# b = X\n"
     "# c = C\n"
     "# d = V\n"
+    "#\n"
+    "# A gamepad's buttons for the same, by SDL's names for them (a b x y back\n"
+    "# start leftshoulder rightshoulder dpup dpdown dpleft dpright ...), up to\n"
+    "# four each; pad-menu opens the menu. Back and Start held together\n"
+    "# switch fullscreen.\n"
+    "# pad-up = DPUp\n"
+    "# pad-right = DPRight\n"
+    "# pad-down = DPDown\n"
+    "# pad-left = DPLeft\n"
+    "# pad-a = A\n"
+    "# pad-b = B\n"
+    "# pad-c = X\n"
+    "# pad-d = Y\n"
+    "# pad-menu = Start\n"
     "#\n"
     "# The window: scale (1 to 16) or width and height, x and y, fullscreen,\n"
     "# maximised.\n"
@@ -264,6 +315,22 @@ std::string WithoutCarriageReturn(const std::string& body) {
 
 constexpr size_t LargestConfigFile = 1u << 20;
 
+// Says a problem of the file on report; the terminal's error stream is the
+// program's own report, which keeps it in the message log too.
+__attribute__((format(TAVONI_PRINTF_FORMAT, 2, 3))) void Tell(FILE* report, const char* format, ...) {
+  if (!report) return;
+  char why[1024];
+  va_list arguments;
+  va_start(arguments, format);
+  std::vsnprintf(why, sizeof why, format, arguments);
+  va_end(arguments);
+  if (report == stderr) {
+    ReportFailure("%s", why);
+  } else {
+    std::fprintf(report, "tavoni: %s\n", why);
+  }
+}
+
 }  // namespace
 
 HostConfig DefaultHostConfig() {
@@ -271,6 +338,7 @@ HostConfig DefaultHostConfig() {
   config.pauseOnFocusLoss = 1;
   config.volume = 100;
   config.bindings = DefaultSdlKeyBindings();
+  config.padBindings = DefaultSdlPadBindings();
   return config;
 }
 
@@ -287,10 +355,8 @@ int ParseHostConfig(const std::string& text, const char* name, HostConfig* confi
     const LineMeaning meaning = Meaning(lines[i].body, config);
     if (!meaning.broken) continue;
     ++ignored;
-    if (report) {
-      std::fprintf(report, "tavoni: %s:%zu: %s; the line is ignored: \"%s\"\n", name, i + 1, meaning.why.c_str(),
-                   Shown(WithoutCarriageReturn(lines[i].body)).c_str());
-    }
+    Tell(report, "%s:%zu: %s; the line is ignored: \"%s\"", name, i + 1, meaning.why.c_str(),
+         Shown(WithoutCarriageReturn(lines[i].body)).c_str());
   }
   return ignored;
 }
@@ -300,7 +366,7 @@ bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
   std::string target;
   if (!ResolveWritablePath(path.c_str(), &target, why, sizeof why)) {
     config->leaveFileAlone = 1;
-    if (report) std::fprintf(report, "tavoni: %s: %s; it is not written back\n", path.c_str(), why);
+    Tell(report, "%s: %s; it is not written back", path.c_str(), why);
   }
   std::string text;
   switch (ReadWholeFile(path.c_str(), LargestConfigFile, &text, why, sizeof why)) {
@@ -309,10 +375,7 @@ bool ReadHostConfig(const std::string& path, HostConfig* config, FILE* report) {
     case WholeFileRefused:
     case WholeFileTooLarge:
       config->leaveFileAlone = 1;
-      if (report) {
-        std::fprintf(report, "tavoni: cannot read %s: %s; using the defaults, and the file is left as it is\n",
-                     path.c_str(), why);
-      }
+      Tell(report, "cannot read %s: %s; using the defaults, and the file is left as it is", path.c_str(), why);
       return false;
     case WholeFileRead:
       break;

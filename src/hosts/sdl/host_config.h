@@ -1,6 +1,6 @@
 // The desktop host's own configuration file, tavoni.conf: the window as it
-// was left, the pause on focus loss, the volume and the keys of the eight
-// buttons, and the scores server. Plain "key = value" lines; a line that starts with # is a
+// was left, the pause on focus loss, the volume, the keys of the eight
+// buttons and the pad's buttons, and the scores server. Plain "key = value" lines; a line that starts with # is a
 // comment. The game's 44-byte settings file is not touched by any of it.
 #pragma once
 
@@ -10,6 +10,7 @@
 
 #include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_key_bindings.h"
+#include "hosts/sdl/sdl_pad_bindings.h"
 
 struct HostConfig {
   int32_t scale;   // 0: not given
@@ -24,6 +25,7 @@ struct HostConfig {
   PictureScaling scaling;  // whole multiples (the default) or fill
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
+  SdlPadBindings padBindings;
   // The scores server (an http:// or https:// address; "": none), whether
   // the window's sessions are ranked there, and the player's name on it
   // ("": the login name).

@@ -5,6 +5,8 @@
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host_parts.h"
 #include "hosts/sdl/sdl_key_codes.h"
+#include "hosts/sdl/sdl_pad_bindings.h"
+#include "hosts/sdl/sdl_screenshot.h"
 #include "hosts/sdl/watch_clock.h"
 #include "hosts/sdl/window_memory.h"
 #include "input/host_input.h"
@@ -71,6 +73,18 @@ void SdlPump() {
       case SDL_KEYDOWN:
         // The fullscreen keys reach the game as keys all the same.
         if (IsFullscreenToggle(event.key)) ToggleSdlFullscreen();
+        if (IsScreenshotKey(event.key)) {
+          SaveSdlScreenshot(Sdl.options.picturesFolder.c_str(), Sdl.options.pictureWriter);
+        }
+        HandleSdlInputEvent(event, SdlWindowInputGeometry());
+        break;
+      case SDL_CONTROLLERBUTTONDOWN:
+        // The press that completes the pad's fullscreen switch does
+        // nothing else.
+        if (IsPadFullscreenChord(event.cbutton)) {
+          ToggleSdlFullscreen();
+          break;
+        }
         HandleSdlInputEvent(event, SdlWindowInputGeometry());
         break;
       default:

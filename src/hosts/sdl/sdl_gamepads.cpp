@@ -38,6 +38,12 @@ void OpenSdlGamepad(int deviceIndex) {
   *free = OpenPad{id, controller};
 }
 
+void OpenSdlGamepads() {
+  for (int index = 0; index < SDL_NumJoysticks(); ++index) {
+    if (SDL_IsGameController(index)) OpenSdlGamepad(index);
+  }
+}
+
 void CloseSdlGamepad(SDL_JoystickID id) {
   InputPadGone(id);
   for (OpenPad& pad : Gamepads.pads) {

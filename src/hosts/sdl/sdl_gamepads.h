@@ -7,5 +7,8 @@
 // A controller came (its device index) or went (its instance id).
 void OpenSdlGamepad(int deviceIndex);
 void CloseSdlGamepad(SDL_JoystickID id);
+// Opens every game controller that is plugged in (its mapping may have come
+// after SDL told of its arrival).
+void OpenSdlGamepads();
 // Closes the gamepads that are open.
 void CloseSdlGamepads();

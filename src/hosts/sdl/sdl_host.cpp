@@ -5,6 +5,8 @@
 #include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/sdl_host_parts.h"
 #include "hosts/sdl/sdl_key_bindings.h"
+#include "hosts/sdl/sdl_pad_bindings.h"
+#include "hosts/sdl/sdl_pad_mappings.h"
 #include "input/host_input.h"
 #include "system/audio_driver.h"
 #include "system/host.h"
@@ -61,6 +63,8 @@ bool StartSdlHost(const SdlHostOptions& options, char* error, size_t errorSize) 
   }
   CatchSdlStopSignals();
   SetSdlKeyBindings(options.config.bindings);
+  SetSdlPadBindings(options.config.padBindings);
+  StartSdlPadMappings(options.padMappingsPath);
   SetOverlayLine("");
   SetSdlTextPainter(options.painter);
   SetAudioVolume(options.config.volume);

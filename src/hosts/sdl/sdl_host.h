@@ -9,6 +9,7 @@
 
 #include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/host_config.h"
+#include "hosts/sdl/sdl_screenshot.h"
 #include "input/host_input.h"
 
 // How the window's picture is drawn.
@@ -47,6 +48,13 @@ struct SdlHostOptions {
   const char* lastingLine = nullptr;
   const char* heldLine = nullptr;
   bool (*holdAtClose)() = nullptr;
+  // Where F12 puts its screenshots, and what writes them (nullptr: F12
+  // writes none).
+  std::string picturesFolder;
+  SdlPictureWriter pictureWriter = nullptr;
+  // The player's gamepad mappings in SDL's format, read when the window
+  // opens ("": none).
+  std::string padMappingsPath;
 };
 
 // Installs the host. Nothing is opened yet: the window opens when the

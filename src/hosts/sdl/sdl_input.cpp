@@ -3,6 +3,7 @@
 #include "hosts/sdl/sdl_gamepads.h"
 #include "hosts/sdl/sdl_key_bindings.h"
 #include "hosts/sdl/sdl_key_codes.h"
+#include "hosts/sdl/sdl_pad_bindings.h"
 #include "input/host_input.h"
 
 namespace {
@@ -35,21 +36,6 @@ void PointerMoveOrUp(StylusSource source, bool up, int32_t x, int32_t y, const S
 void FingerToWindow(const SDL_TouchFingerEvent& finger, const SdlInputGeometry& geometry, int32_t* x, int32_t* y) {
   *x = static_cast<int32_t>(finger.x * static_cast<float>(geometry.windowWidth));
   *y = static_cast<int32_t>(finger.y * static_cast<float>(geometry.windowHeight));
-}
-
-int PadButtonOf(uint8_t button) {
-  switch (button) {
-    case SDL_CONTROLLER_BUTTON_DPAD_UP: return InputPadUp;
-    case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return InputPadDown;
-    case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return InputPadLeft;
-    case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return InputPadRight;
-    case SDL_CONTROLLER_BUTTON_A: return InputPadA;
-    case SDL_CONTROLLER_BUTTON_B: return InputPadB;
-    case SDL_CONTROLLER_BUTTON_X: return InputPadX;
-    case SDL_CONTROLLER_BUTTON_Y: return InputPadY;
-    case SDL_CONTROLLER_BUTTON_START: return InputPadStart;
-    default: return -1;
-  }
 }
 
 // The one finger that is the stylus.
@@ -115,14 +101,9 @@ bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometr
       CloseSdlGamepad(event.cdevice.which);
       return true;
     case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-      const int button = PadButtonOf(event.cbutton.button);
-      if (button >= 0) {
-        InputPadButtonEvent(event.cbutton.which, static_cast<InputPadButton>(button),
-                            event.type == SDL_CONTROLLERBUTTONDOWN);
-      }
+    case SDL_CONTROLLERBUTTONUP:
+      HandleSdlPadButton(event.cbutton.which, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
       return true;
-    }
     case SDL_CONTROLLERAXISMOTION:
       if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX) {
         InputPadAxisEvent(event.caxis.which, InputPadStickX, event.caxis.value);

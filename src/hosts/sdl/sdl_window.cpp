@@ -6,6 +6,7 @@
 #include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/sdl_gamepads.h"
 #include "hosts/sdl/sdl_host_parts.h"
+#include "hosts/sdl/sdl_pad_mappings.h"
 #include "hosts/sdl/window_memory.h"
 #include "hosts/sdl/window_system.h"
 #include "input/host_input.h"
@@ -117,8 +118,12 @@ bool SdlOpenDisplay() {
     SDL_SetError("no screen to show a window on (is DISPLAY or WAYLAND_DISPLAY set?)");
     return FailDisplay("a display");
   }
-  // Without gamepads the game plays on with the keyboard.
-  SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER);
+  // Without gamepads the game plays on with the keyboard. The player's
+  // mappings come before the pads are opened.
+  if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) == 0) {
+    ReadSdlPadMappings();
+    OpenSdlGamepads();
+  }
   ResetInput();
 
   const WindowPlan plan = PlanWindow(Sdl.options.config, Sdl.options.scale, Sdl.options.fullscreen);

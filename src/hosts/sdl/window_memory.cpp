@@ -4,6 +4,7 @@
 
 #include "hosts/sdl/screen_fit.h"
 #include "system/audio_driver.h"
+#include "system/report.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ bool WriteWindowMemory(const HostConfig& config, const std::string& path) {
   std::string error;
   if (WriteHostConfig(path, state, &error)) return true;
   std::snprintf(Memory.problem, sizeof Memory.problem, "%s", error.c_str());
-  std::fprintf(stderr, "tavoni: %s\n", Memory.problem);
+  ReportFailure("%s", Memory.problem);
   return false;
 }
 
