@@ -22,6 +22,7 @@ test_packages=(
   clang libclang-rt-14-dev           # sanitizer and fuzzing builds
   xvfb xauth xdotool x11-apps x11-utils  # end-to-end tests in a virtual X server (xwd: screenshots, xwininfo)
   openbox                            # a small window manager for them: focus, sizes, fullscreen
+  libx11-dev                         # Xlib, for their messages no command-line tool sends
   desktop-file-utils appstream       # checking the installed menu entry and metainfo
   lintian dpkg-dev man-db            # building and checking the Debian package and the manual page
   retroarch-dev                      # libretro.h, for the libretro core

@@ -16,6 +16,9 @@
 #include "process_support.h"
 #include "test_support.h"
 
+// Xlib itself, for what no command-line tool sends: the messages of a drag.
+#include <X11/Xlib.h>
+
 TEST_F(DesktopTest, TitleThenMenuThenQuitWritesTheSettings) {
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
@@ -161,4 +164,60 @@ TEST_F(DesktopTest, LosingTheDisplaySavesTheSettingsAndEndsWithAMessage) {
   EXPECT_NE(config.find("\nx = "), std::string::npos) << config;
   EXPECT_EQ(config.find("\nscale = "), std::string::npos) << config;
   EXPECT_NE(config.find("volume = 100\n"), std::string::npos) << config;
+}
+
+namespace {
+
+// Sends the game's window a drag's "position" message naming source as the
+// window dragged from, as a file manager does while a file is dragged over.
+void SendDragPosition(Display* x, Window game, Window source) {
+  XEvent message = {};
+  message.xclient.type = ClientMessage;
+  message.xclient.window = game;
+  message.xclient.format = 32;
+  message.xclient.message_type = XInternAtom(x, "XdndPosition", False);
+  message.xclient.data.l[0] = static_cast<long>(source);
+  XSendEvent(x, game, False, NoEventMask, &message);
+  XFlush(x);
+}
+
+// Waits for the game's answer to a drag message, sent to source.
+bool AnswerCame(Display* x, Window source) {
+  const Atom status = XInternAtom(x, "XdndStatus", False);
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (std::chrono::steady_clock::now() < end) {
+    XEvent event;
+    if (XCheckTypedWindowEvent(x, source, ClientMessage, &event) && event.xclient.message_type == status) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+}  // namespace
+
+// Another program's window can close while the game is answering it: the
+// error the X server answers with does not end the game.
+TEST_F(DesktopTest, AWindowGoneBeforeTheGameAnswersItDoesNotEndTheGame) {
+  StartAndFind({"--scale", "1"}, 1);
+  Display* x = XOpenDisplay(display_.c_str());
+  ASSERT_NE(x, nullptr);
+  const Window game = std::stoul(window_);
+  const Window root = DefaultRootWindow(x);
+  const Window source = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+  const Window gone = XCreateSimpleWindow(x, root, 0, 0, 1, 1, 0, 0, 0);
+  XDestroyWindow(x, gone);
+  XSync(x, False);
+  // The game answers the message from the window gone first; once it has
+  // answered the next, the server's error is on its way back; once it has
+  // answered the one after, it has read that error and lived on.
+  SendDragPosition(x, game, gone);
+  SendDragPosition(x, game, source);
+  EXPECT_TRUE(AnswerCame(x, source)) << ReadText(games_.back().stderrPath);
+  SendDragPosition(x, game, source);
+  EXPECT_TRUE(AnswerCame(x, source)) << ReadText(games_.back().stderrPath);
+  XCloseDisplay(x);
+  kill(games_.back().pid, SIGHUP);
+  int status = -1;
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "the game did not end on SIGHUP";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 }

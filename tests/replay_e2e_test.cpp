@@ -217,6 +217,10 @@ TEST_F(ReplayCommandLine, RefusesWhatItCannotPlayAndSaysWhy) {
 // The pixels of the window's lasting line, low over the picture.
 std::vector<uint32_t> LineBand(const Screenshot& shot, const Placement& at) {
   std::vector<uint32_t> band;
+  // A screenshot that failed, or the screen too small, shows no line.
+  if (shot.width < at.x + 240 || shot.height < at.y + PauseRows.y + PauseRows.height) {
+    return std::vector<uint32_t>(static_cast<size_t>(240 * PauseRows.height), 0);
+  }
   for (int32_t y = PauseRows.y; y < PauseRows.y + PauseRows.height; ++y) {
     for (int32_t x = 0; x < 240; ++x) band.push_back(shot.At(at.x + x, at.y + y));
   }
@@ -234,9 +238,13 @@ TEST_F(DesktopReplayTest, AWatchedReplaySaysSoHoldsAtItsEndAndWritesNoConfigurat
                                     1);
   Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 150)});
   // "REPLAY" in the card's blue band while it plays, the same from frame
-  // to frame.
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const std::vector<uint32_t> playing = LineBand(Shoot(), at);
+  // to frame; on a busy machine the first picture may still be on its way.
+  std::vector<uint32_t> playing = LineBand(Shoot(), at);
+  const auto shown = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (playing[2 * 240 + 2] != 0x0000E7u && std::chrono::steady_clock::now() < shown) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    playing = LineBand(Shoot(), at);
+  }
   EXPECT_EQ(playing[2 * 240 + 2], 0x0000E7u) << "no line over the replay";
   // The watcher's volume and fullscreen keys act, but are not kept.
   PressKey("minus");

@@ -1,6 +1,13 @@
 // The window held open after the session ended on its own (a watched
 // replay at its end): the last picture with a line over it, until a key,
 // a click, a pad button, a close of the window or a stop signal.
+//
+// The hold polls rather than waits: on X11 SDL ends a wait for events by
+// sending a message to the window over a connection of its own, and that
+// message can reach the server after the window is gone, when the hold has
+// let it go; the error the server answers with is read as SDL closes its
+// connections, with Xlib's own error handler back in place, which ends the
+// process with status 1 on a busy machine. Polling sends no such message.
 #include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/sdl_host_parts.h"
 #include "hosts/sdl/sdl_key_codes.h"
@@ -8,7 +15,7 @@
 
 namespace {
 
-constexpr int PollSlice = 20;
+constexpr uint32_t PollSlice = 10;  // ms between looks at the events
 
 // Whether the event lets the window go; moves and resizes are noted.
 bool EndsTheHold(const SDL_Event& event) {
@@ -45,9 +52,6 @@ void HoldSdlWindow(const char* line) {
   if (!Sdl.window || (!Sdl.renderer && !Sdl.drawsSurface)) return;
   SetOverlayLine(line);
   RenderSdlPicture();
-  // Polled, not waited for: SDL's wait wakes itself with an event sent to
-  // the window over a second connection, which can reach the X server after
-  // the window has gone (BadWindow, and Xlib ends the process).
   bool held = true;
   while (held && !TakeSdlStopSignal()) {
     SDL_Event event;

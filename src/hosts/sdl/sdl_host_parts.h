@@ -48,8 +48,9 @@ void SdlSleep(uint32_t ms);
 void CatchSdlStopSignals();
 bool TakeSdlStopSignal();
 
-// A broken connection to the X server (sdl_display_loss.cpp; nothing to
-// watch on Windows, window_system_windows.cpp).
+// A broken connection to the X server, and the server's errors about
+// windows already gone, passed over (sdl_display_loss.cpp; nothing to watch
+// on Windows, window_system_windows.cpp).
 void WatchForDisplayLoss();
 
 // Which renderer draws the window (sdl_renderer.cpp): decided before the
