@@ -340,3 +340,31 @@ TEST_F(SdlInputTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_FALSE(Down(0x51));
 }
+
+// Space and Return start a run as Z does; Alt+Return only switches
+// fullscreen.
+TEST_F(SdlInputTest, SpaceAndReturnAreButtonAsKeysButAltReturnIsNot) {
+  const struct {
+    SDL_Scancode scancode;
+    SDL_Keycode key;
+    uint16_t mod;
+    bool pressesA;
+  } cases[] = {
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, true},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, true},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false},
+      {SDL_SCANCODE_TAB, SDLK_TAB, 0, false},
+  };
+  for (const auto& c : cases) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = c.scancode;
+    event.key.keysym.sym = c.key;
+    event.key.keysym.mod = c.mod;
+    Send(event);
+    EXPECT_EQ(Down(VK_APP1), c.pressesA) << c.key << " " << c.mod;
+    Key(c.scancode, c.key, false);
+    Pump();
+    Pump();
+  }
+}
