@@ -37,6 +37,12 @@ class SdlInputTest : public DeviceTest {
     EndInputPump();
     BeginInputPump();
   }
+  // Two frames go by: a code pressed before may be pressed again as a press
+  // of its own (a press the game could not see apart from the last waits).
+  static void Frames() {
+    Pump();
+    Pump();
+  }
 
   void Send(const SDL_Event& event) { HandleSdlInputEvent(event, Window); }
 
@@ -241,6 +247,7 @@ TEST_F(SdlInputTest, GamepadsArePadAndButtons) {
     EXPECT_TRUE(Down(b.vk)) << b.vk;
     Button(5, b.button, false);
     EXPECT_FALSE(Down(b.vk)) << b.vk;
+    Frames();
   }
 
   // The left stick, with a margin so that it does not flicker at its edge.
@@ -250,6 +257,7 @@ TEST_F(SdlInputTest, GamepadsArePadAndButtons) {
   EXPECT_TRUE(Down(VK_LEFT));
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, -5000);
   EXPECT_FALSE(Down(VK_LEFT));
+  Frames();
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, 12000);
   EXPECT_FALSE(Down(VK_RIGHT));
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, 32767);
@@ -333,6 +341,7 @@ TEST_F(SdlInputTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   EXPECT_TRUE(Down(0x51));
   Key(SDL_SCANCODE_D, SDLK_d, false);
   EXPECT_FALSE(Down(0x51));
+  Frames();
   // A pad's D-pad too.
   Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_TRUE(Down(0x51));
