@@ -78,6 +78,9 @@ constexpr Region BelowPauseRows = {0, 250, 240, 70};
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();
 
+// The value of "name": N in a state file that --state wrote (-1: none).
+int StateValue(const std::string& json, const std::string& name);
+
 // Leak checking for a run of the real program with a window: on, with the
 // known leaks of third-party libraries suppressed (tests/window_leaks.supp).
 inline void AddLeakCheck(ChildEnvironment* env) {
