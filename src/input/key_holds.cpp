@@ -1,7 +1,5 @@
 #include "input/key_holds.h"
 
-#include <cstring>
-
 #include "system/host.h"
 #include "system/system.h"
 
