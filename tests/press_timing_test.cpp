@@ -1,7 +1,7 @@
 // Quick presses through the hosts' input into the real game, on the virtual
 // clock: the game's frames run with their wait (a frame every 38 ms or so at
-// the default delay), the window's key events and the page's key calls come
-// at the milliseconds the table says, and what the game did with them is
+// the default delay), the window's key and pad events and the page's key
+// calls come at the milliseconds the table says, and what the game did with them is
 // read off its state frame by frame: the bird's turns, the menu opening,
 // the rows the menu keys put the stylus on, the title after "Reset".
 #include <gtest/gtest.h>
@@ -26,17 +26,22 @@
 
 namespace {
 
-// A key of the table: its SDL scancode and keycode and its DOM code.
+// A key of the table: its SDL scancode and keycode, its DOM code and the
+// pad's button that does the same.
 struct TimedKey {
   const char* name;
   SDL_Scancode scancode;
   SDL_Keycode keycode;
   const char* code;
+  SDL_GameControllerButton button;
 };
 constexpr TimedKey TimedKeys[] = {
-    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, "ArrowRight"}, {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, "ArrowLeft"},
-    {"Up", SDL_SCANCODE_UP, SDLK_UP, "ArrowUp"},             {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, "ArrowDown"},
-    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape"}, {"Z", SDL_SCANCODE_Z, SDLK_z, "KeyZ"},
+    {"Right", SDL_SCANCODE_RIGHT, SDLK_RIGHT, "ArrowRight", SDL_CONTROLLER_BUTTON_DPAD_RIGHT},
+    {"Left", SDL_SCANCODE_LEFT, SDLK_LEFT, "ArrowLeft", SDL_CONTROLLER_BUTTON_DPAD_LEFT},
+    {"Up", SDL_SCANCODE_UP, SDLK_UP, "ArrowUp", SDL_CONTROLLER_BUTTON_DPAD_UP},
+    {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, "ArrowDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
+    {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape", SDL_CONTROLLER_BUTTON_START},
+    {"Z", SDL_SCANCODE_Z, SDLK_z, "KeyZ", SDL_CONTROLLER_BUTTON_A},
 };
 
 const TimedKey& KeyNamed(const std::string& name) {
@@ -54,7 +59,8 @@ struct KeyEvent {
   bool down;
 };
 
-enum class Path { Window, Page };
+// The window's keys, the page's keys, a pad in the window.
+enum class Path { Window, Page, Pad };
 
 struct Player {
   Path path;
@@ -70,9 +76,15 @@ void Feed(const KeyEvent& event) {
     return;
   }
   SDL_Event sdl = {};
-  sdl.type = event.down ? SDL_KEYDOWN : SDL_KEYUP;
-  sdl.key.keysym.scancode = event.key->scancode;
-  sdl.key.keysym.sym = event.key->keycode;
+  if (ThePlayer.path == Path::Pad) {
+    sdl.type = event.down ? SDL_CONTROLLERBUTTONDOWN : SDL_CONTROLLERBUTTONUP;
+    sdl.cbutton.which = 3;
+    sdl.cbutton.button = static_cast<uint8_t>(event.key->button);
+  } else {
+    sdl.type = event.down ? SDL_KEYDOWN : SDL_KEYUP;
+    sdl.key.keysym.scancode = event.key->scancode;
+    sdl.key.keysym.sym = event.key->keycode;
+  }
   HandleSdlInputEvent(sdl, SdlInputGeometry{240, 320, PictureRect{0, 0, 240, 320}});
 }
 
@@ -82,7 +94,7 @@ void Feed(const KeyEvent& event) {
 void Pump(uint32_t, void*) {
   const uint32_t now = VirtualClock();
   BeginInputPump();
-  if (ThePlayer.path == Path::Window) {
+  if (ThePlayer.path != Path::Page) {
     while (ThePlayer.next < ThePlayer.events.size() && ThePlayer.events[ThePlayer.next].at <= now) {
       Feed(ThePlayer.events[ThePlayer.next++]);
     }
@@ -227,11 +239,12 @@ TEST_F(PressTimingTest, EveryQuickPressReachesTheGameInTheOrderItCame) {
       {"Escape, Down, Down, Up, Z 15 ms apart", Typed({"Escape", "Down", "Down", "Up", "Z"}, 15), "mrsrT"},
   };
   const uint32_t phases[] = {0, 9, 19, 28};
-  for (const Path path : {Path::Window, Path::Page}) {
+  const char* const pathNames[] = {"window's keys", "page's keys", "window's pad"};
+  for (const Path path : {Path::Window, Path::Page, Path::Pad}) {
     for (const Case& c : cases) {
       for (const uint32_t phase : phases) {
         EXPECT_EQ(Play(path, c.presses, phase), c.seen)
-            << c.what << ", " << phase << " ms after a pump, in the " << (path == Path::Window ? "window" : "page");
+            << c.what << ", " << phase << " ms after a pump, by the " << pathNames[static_cast<int>(path)];
       }
     }
   }
