@@ -219,6 +219,7 @@ TEST_F(SdlInputTest, AKeyCodeStaysDownWhileAnythingHoldsIt) {
   Key(SDL_SCANCODE_Z, SDLK_z, false);
   EXPECT_FALSE(Down(VK_APP1));
   // A press and release between two polls is still seen once.
+  Frames();
   Key(SDL_SCANCODE_X, SDLK_x, true);
   Key(SDL_SCANCODE_X, SDLK_x, false);
   EXPECT_EQ(GetAsyncKeyState(VK_APP2), 1);

@@ -42,6 +42,7 @@ constexpr TimedKey TimedKeys[] = {
     {"Down", SDL_SCANCODE_DOWN, SDLK_DOWN, "ArrowDown", SDL_CONTROLLER_BUTTON_DPAD_DOWN},
     {"Escape", SDL_SCANCODE_ESCAPE, SDLK_ESCAPE, "Escape", SDL_CONTROLLER_BUTTON_START},
     {"Z", SDL_SCANCODE_Z, SDLK_z, "KeyZ", SDL_CONTROLLER_BUTTON_A},
+    {"X", SDL_SCANCODE_X, SDLK_x, "KeyX", SDL_CONTROLLER_BUTTON_B},
 };
 
 const TimedKey& KeyNamed(const std::string& name) {
@@ -126,7 +127,7 @@ void Schedule(const std::vector<Press>& presses, uint32_t start) {
 
 // What the game did, frame by frame: R and L a turn of the bird, m the menu
 // opening, r s w q the stylus held on "Reset", the sound switch, the delay
-// or "Quit", T the title, Q the game ending.
+// or "Quit", T the title, P a run under way, Q the game ending.
 struct Watch {
   int32_t dir;
   uint8_t state;
@@ -139,6 +140,7 @@ void Look(Watch* watch) {
     if (GameState == Menu) watch->seen += 'm';
     if (GameState == Title) watch->seen += 'T';
     if (GameState == Quit) watch->seen += 'Q';
+    if (GameState == Playing) watch->seen += 'P';
     watch->state = GameState;
     watch->row = 0;
   }
@@ -161,9 +163,9 @@ bool RunFrameWithWait() {
   return MainLoopFrame(WithFrameWait);
 }
 
-// A fresh game in a run, then the presses from `phase` ms after a pump:
-// what the game did with them.
-std::string Play(Path path, const std::vector<Press>& presses, uint32_t phase) {
+// A fresh game in a run (at "Game Over" when the run is to be over), then
+// the presses from `phase` ms after a pump: what the game did with them.
+std::string Play(Path path, const std::vector<Press>& presses, uint32_t phase, bool over) {
   StartFreshDevice();
   SetSdlKeyBindings(DefaultSdlKeyBindings());
   ShowTitleScreen();
@@ -174,6 +176,11 @@ std::string Play(Path path, const std::vector<Press>& presses, uint32_t phase) {
   Schedule({{"Z", 0, 60}}, VirtualClock());
   for (int frame = 0; frame < 8; ++frame) RunFrameWithWait();
   if (GameState != Playing) return "no run";
+  if (over) {
+    Power = 0;
+    for (int frame = 0; frame < 3; ++frame) RunFrameWithWait();
+    if (GameState != GameOver) return "no Game Over";
+  }
   Watch watch = {PlayerDir, GameState, 0, ""};
   uint32_t end = 0;
   for (const Press& press : presses) end = std::max(end, press.at + press.hold);
@@ -219,6 +226,7 @@ TEST_F(PressTimingTest, EveryQuickPressReachesTheGameInTheOrderItCame) {
     const char* what;
     std::vector<Press> presses;
     const char* seen;
+    bool over = false;  // from "Game Over"
   };
   const Case cases[] = {
       {"Right, Right 5 ms apart", Two("Right", "Right", 5), "RR"},
@@ -237,13 +245,16 @@ TEST_F(PressTimingTest, EveryQuickPressReachesTheGameInTheOrderItCame) {
       {"Escape, Down, Down 15 ms apart", Typed({"Escape", "Down", "Down"}, 15), "mrs"},
       // Without a lost Down, Up goes back to "Reset" and Z acts on it.
       {"Escape, Down, Down, Up, Z 15 ms apart", Typed({"Escape", "Down", "Down", "Up", "Z"}, 15), "mrsrT"},
+      // At "Game Over" a button leaves for the title, the next starts a run.
+      {"Z, Z 10 ms apart at Game Over", Two("Z", "Z", 10), "TP", true},
+      {"Z, X 10 ms apart at Game Over", Two("Z", "X", 10), "TP", true},
   };
   const uint32_t phases[] = {0, 9, 19, 28};
   const char* const pathNames[] = {"window's keys", "page's keys", "window's pad"};
   for (const Path path : {Path::Window, Path::Page, Path::Pad}) {
     for (const Case& c : cases) {
       for (const uint32_t phase : phases) {
-        EXPECT_EQ(Play(path, c.presses, phase), c.seen)
+        EXPECT_EQ(Play(path, c.presses, phase, c.over), c.seen)
             << c.what << ", " << phase << " ms after a pump, by the " << pathNames[static_cast<int>(path)];
       }
     }

@@ -4,8 +4,8 @@
 // here, in the order it came, until the game can see it as a press of its
 // own: a press and its release within a frame still reach the same frame
 // (the game sees the key pressed since its last look), but a second press
-// of the same code, the other turn after a turn, or a key after one that
-// moved the pen waits for a later frame.
+// of the same code, the other turn after a turn, a second of the buttons A
+// to D, or a key after one that moved the pen waits for a later frame.
 #include "input/input_parts.h"
 #include "input/key_holds.h"
 #include "input/stylus_feed.h"

@@ -63,15 +63,46 @@ void NextKeyFrame() {
   ++Holds.frame;
 }
 
+namespace {
+
+// Pressed in this frame or the last, or let go in this one: the game would
+// see no frame without it in between.
+bool SeenUpSinceItsPress(uint32_t vk) {
+  return Holds.frame - Holds.downFrame[vk] >= 2 && Holds.frame - Holds.upFrame[vk] >= 1;
+}
+
+bool IsActionCode(uint32_t vk) {
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    if (InputButtonCode(button) == vk) return true;
+  }
+  return false;
+}
+
+// The game sees the buttons A to D as one ("any button"): a press of one
+// of them is its own only after a frame without any.
+bool ActionCodesSeenUp() {
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    const uint32_t code = InputButtonCode(button);
+    if (code == 0 || code > 0xFF) continue;
+    if (Holds.holds[code] != 0) return true;  // one is held: nothing to tell apart
+  }
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    const uint32_t code = InputButtonCode(button);
+    if (code != 0 && code <= 0xFF && !SeenUpSinceItsPress(code)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 bool IsKeyCodeFree(uint32_t vk) {
   if (vk == 0 || vk > 0xFF || Holds.holds[vk] != 0) return true;
   // The game reads only the codes of its eight buttons.
   bool read = false;
   for (int button = 0; button < InputButtonCount && !read; ++button) read = InputButtonCode(button) == vk;
   if (!read) return true;
-  // Pressed in this frame or the last, or let go in this one: the game
-  // would see no frame without it in between.
-  if (Holds.frame - Holds.downFrame[vk] < 2 || Holds.frame - Holds.upFrame[vk] < 1) return false;
+  if (IsActionCode(vk)) return ActionCodesSeenUp();
+  if (!SeenUpSinceItsPress(vk)) return false;
   const uint32_t right = InputButtonCode(InputButtonRight);
   const uint32_t left = InputButtonCode(InputButtonLeft);
   const uint32_t other = vk == right ? left : vk == left ? right : 0;

@@ -43,8 +43,9 @@ void NextKeyFrame();
 // its own. A code of one of the eight buttons that nothing holds must have
 // been seen up for a whole frame since it was last pressed (the game turns
 // once per press, and starts a run only on a press after a frame without
-// one), and a turn code must not come in the frame the other one was
-// pressed (the bird takes one of them a frame). A code already held, or
+// one; the buttons A to D count as one for that), and a turn code must not
+// come in the frame the other one was pressed (the bird takes one of them
+// a frame). A code already held, or
 // one the game never reads, is always free: a new holder changes nothing
 // the game sees.
 bool IsKeyCodeFree(uint32_t vk);
