@@ -114,6 +114,8 @@ TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOn
   key("Right", 1000);  // 10 s on
   key("Left", 300);    // and back, twice
   key("Left", 300);
+  key("Left", 300);    // and back to the first frame
+  key("Left", 300);
   key("space", 1000);  // paused a moment
   key("space", 0);
   int status = -1;
@@ -123,11 +125,15 @@ TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOn
   const auto watched = HashLines(ReadText(folder_ + "/watched.txt"));
   ASSERT_FALSE(watched.empty());
   bool wentBack = false;
+  int secondFrames = 0;
   for (size_t i = 0; i < watched.size(); ++i) {
     ASSERT_EQ(watched[i].second, expected[watched[i].first]) << "frame " << watched[i].first << " (line " << i << ")";
     if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
+    secondFrames += watched[i].first == 2;
   }
   EXPECT_TRUE(wentBack) << "Left never wound the run back";
+  // From the state of the first frame, the second is played again.
+  EXPECT_GE(secondFrames, 2) << "Left never wound the run back to its start";
   EXPECT_EQ(watched.back().first, 1500u);
 }
 

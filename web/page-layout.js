@@ -13,6 +13,9 @@ export const WholeShare = 0.9;
 // The smallest a button a thumb must hit may be, in CSS pixels.
 export const SmallButton = 48;
 const Gap = 8;
+// The watch view's bar under the picture, and its narrowest.
+export const WatchBarHeight = 48;
+const WatchBarWidth = 360;
 
 // The picture's size in CSS pixels for the room (width x height), at the
 // screen's device pixel ratio.
@@ -90,7 +93,10 @@ export function layout() {
   const ratio = window.devicePixelRatio || 1;
   const touch = document.body.classList.toggle("touch", isTouchScreen() || document.body.classList.contains("touched"));
   let plan = {area: {x: x0, y: y0, width, height}};
-  if (touch) {
+  // While a replay is watched the bar takes the pad's place.
+  const watching = document.body.classList.contains("watching");
+  if (watching) plan.area.height = Math.max(1, height - WatchBarHeight - Gap);
+  if (touch && !watching) {
     // Whichever leaves the picture the more room.
     const plans = [below(x0, y0, width, height), beside(x0, y0, width, height)];
     const sizes = plans.map((p) => fitPicture(Math.max(1, p.area.width), Math.max(1, p.area.height), ratio)[0]);
@@ -104,6 +110,11 @@ export function layout() {
   const canvas = document.getElementById("screen");
   canvas.style.width = size[0] + "px";
   canvas.style.height = size[1] + "px";
+  if (watching) {
+    const across = Math.min(width, Math.max(size[0], WatchBarWidth));
+    place(document.getElementById("watch-bar"), x0 + (width - across) / 2, area.y + (area.height + size[1]) / 2 + Gap / 2,
+          across, WatchBarHeight);
+  }
   Object.assign(document.getElementById("stage").style, {
     left: area.x + "px", top: area.y + "px",
     right: window.innerWidth - area.x - area.width + "px", bottom: window.innerHeight - area.y - area.height + "px"});

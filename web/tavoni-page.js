@@ -5,6 +5,7 @@
 // rules are all in the wasm.
 import {layout} from "./page-layout.js";
 import {createSound} from "./page-sound.js";
+import {createWatch, ReplayPath} from "./page-watch.js";
 
 const params = new URLSearchParams(location.search);
 const display = params.get("display") || "";
@@ -14,7 +15,6 @@ const message = document.getElementById("message");
 const context2d = canvas.getContext("2d");
 const picture = context2d.createImageData(240, 320);
 const SettingsFolder = "/tavoni";
-const ReplayPath = "/tmp/replay.tvr";
 const LockName = "tavoni";
 const TakeOverKey = "tavoni-take-over";
 const PersistAskedKey = "tavoni-persist-asked";
@@ -45,6 +45,9 @@ const page = {
   saves: 0,
   replayDone: false,
   replayStatus: -1,
+  watching: false,      // the watch view is open (page-watch.js)
+  watchedFrom: null,    // the player's game's state as the view opened over it
+  watchedBackTo: null,  // and as it went on when the view closed
   running: false,
   state: () => null,
   frameDelay: () => 0,
@@ -54,6 +57,10 @@ window.tavoni = page;
 
 const sound = createSound(page);
 let game = null;
+const watch = createWatch(page, {
+  game: () => game, start, halt, holdsLock: () => holdsLock, rest: () => sound.rest(), readBody, notice, hideNotice,
+  say: (text) => { message.textContent = text; }, layout,
+});
 
 // ---- Notices -----------------------------------------------------------------
 // A screen over the page with a text and buttons ([label, action] pairs).
@@ -294,10 +301,10 @@ function wireInput() {
   document.addEventListener("drop", (event) => {
     event.preventDefault();
     const file = event.dataTransfer && event.dataTransfer.files[0];
-    if (file) watchFile(file);
+    if (file) watch.watchFile(file);
   });
   document.getElementById("pick-replay").addEventListener("change", (event) => {
-    if (event.target.files[0]) watchFile(event.target.files[0]);
+    if (event.target.files[0]) watch.watchFile(event.target.files[0]);
   });
 }
 
@@ -359,7 +366,7 @@ function tick() {
   if (padsConnected.size || padsSeen.size) pollGamepads();
   const ran = game._tavoni_tick(elapsed);
   if (ran < 0) {
-    replayEnded();
+    watch.ended();
     return;
   }
   page.frames += ran;
@@ -394,35 +401,15 @@ function start(replayPath) {
   schedule();
 }
 
-// Ends the game that runs, to start another: its last write goes through
-// the storage's queue as every write does (the stored file read back, the
-// larger high score kept), then next runs.
-function stopThen(next) {
+// Stops the frames and lets go of what is held.
+function halt() {
   if (timer) clearTimeout(timer);
   timer = 0;
   letGo();
   page.running = false;
-  syncfs(true).then(() => (game._tavoni_stop() ? syncfs(false).then(kept) : null)).then(next);
 }
 
-function replayEnded() {
-  page.running = false;
-  sound.rest();
-  page.replayDone = true;
-  page.replayStatus = game._tavoni_status();
-  document.getElementById("replay-mark").hidden = true;
-  const text = page.replayStatus === 0 ? "Replay over" : "The replay could not be played to its end.";
-  notice(text, [
-    ["Play", () => { location.href = location.pathname; }],
-    ["Watch again", () => start(ReplayPath)],
-    ["Watch a file", () => document.getElementById("pick-replay").click()],
-  ]);
-}
-
-// ---- Replays -------------------------------------------------------------------
-class Refused extends Error {}
-const TooLarge = "This replay is larger than any the game plays.";
-
+// ---- Replays ---------------------------------------------------------------------
 // A response's body, piece by piece as it arrives; told tells how many
 // bytes have arrived (and may throw to stop there).
 async function readBody(response, told) {
@@ -442,60 +429,6 @@ async function readBody(response, told) {
     pieces.push(value);
   }
   return new Blob(pieces).arrayBuffer();
-}
-
-// Reads a response's body, refusing one larger than the game reads at all
-// before it is downloaded (by its Content-Length) or while it streams.
-async function boundedBytes(response, controller) {
-  const largest = game._tavoni_replay_largest();
-  if (Number(response.headers.get("Content-Length")) > largest) {
-    controller.abort();
-    throw new Refused(TooLarge);
-  }
-  const bytes = await readBody(response, (size) => {
-    if (size <= largest) return;
-    controller.abort();
-    throw new Refused(TooLarge);
-  });
-  return new Uint8Array(bytes);
-}
-
-// Only replays of this page's own site are fetched (and blob: addresses
-// this page made of a file).
-async function fetchReplay(text) {
-  let url = null;
-  try {
-    url = new URL(text, location.href);
-  } catch (error) {
-    throw new Refused("The replay's address is not one.");
-  }
-  if (url.origin !== location.origin || !/^(https?|blob):$/.test(url.protocol)) {
-    throw new Refused("Only replays from this site can be played here.");
-  }
-  const controller = new AbortController();
-  const response = await fetch(url.href, {signal: controller.signal, credentials: "same-origin"});
-  if (!response.ok) throw new Refused("The replay could not be loaded.");
-  return boundedBytes(response, controller);
-}
-
-function playReplayBytes(bytes) {
-  const play = () => {
-    game.FS.writeFile(ReplayPath, bytes);
-    start(ReplayPath);
-  };
-  if (page.running) stopThen(play);
-  else play();
-}
-
-function watchFile(file) {
-  // A tab that lost the game to another tab plays nothing.
-  if (!holdsLock) return;
-  if (file.size > game._tavoni_replay_largest()) {
-    message.textContent = TooLarge;
-    return;
-  }
-  file.arrayBuffer().then((buffer) => playReplayBytes(new Uint8Array(buffer)))
-      .catch(() => { message.textContent = "The replay file could not be read."; });
 }
 
 // ---- One game per browser ----------------------------------------------------
@@ -561,9 +494,7 @@ function begin() {
   }
   // The settings are read from the browser before the first frame (a
   // replay plays with its own, but the page keeps the mount).
-  syncfs(true).then(() => fetchReplay(replayUrl)).then(playReplayBytes).catch((error) => {
-    message.textContent = error instanceof Refused ? error.message : "The replay could not be loaded.";
-  });
+  syncfs(true).then(() => watch.tavoniWatch(replayUrl));
 }
 
 async function load() {
@@ -593,6 +524,8 @@ async function load() {
       tavoniPersist: persist,
       tavoniCard: showCard,
       tavoniVolume: showVolume,
+      tavoniWatchClose: () => watch.closeAsked(),
+      tavoniWatchChanged: () => watch.changedAsked(),
     });
   } catch (error) {
     fail("tavoni could not start in this browser.");

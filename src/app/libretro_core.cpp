@@ -371,7 +371,8 @@ RETRO_API bool retro_unserialize(const void* data, size_t size) {
     Log(RETRO_LOG_WARN, "the state was not loaded: it is not one of this game (%s)", problem);
     return false;
   }
-  if (!ReadSaveState(bytes, size, AcceptState)) return false;
+  // A replay plays with its own settings: its state's record is taken whole.
+  if (!ReadSaveState(bytes, size, AcceptState, Core.replay ? TakeTheStatesRecord : KeepThePlayersRecord)) return false;
   PlatformState.quitRequested = Core.replay && JournalPlaybackDone() ? 1 : 0;
   // The key state and the pen are brought back to what the pad and the
   // pointer hold now, and the picture of the loaded state shows at once.

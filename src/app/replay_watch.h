@@ -1,21 +1,12 @@
 // Watching a replay in the window (`tavoni --replay FILE --watch`, as F2's
-// list of best runs opens it): Space pauses and goes on, Left and Right
-// wind back and on by 10 seconds of play, 1 to 4 play at 1x, 2x, 4x and 8x,
-// Escape closes the window. Winding back starts from the nearest of the
-// save states the watch keeps every 500 frames as it plays, and races on
-// from there; winding on races.
+// list of best runs opens it), with the watch's controls (watch_controls.h)
+// on the window's clock: it runs at the watch's speed, stands still while
+// paused, and races through the frames of a seek. Escape closes the window.
 #pragma once
 
 #include <cstdint>
 
 #include "input/menu_keys.h"
-
-constexpr uint32_t WatchStateEvery = 500;
-// The first state is kept a little into the session: a state of its very
-// first frame does not give the frames after it back as they were (the
-// frames after frame 20 all do); winding back stops there.
-constexpr uint32_t WatchFirstState = 20;
-constexpr uint32_t WatchSeekMs = 10000;
 
 // replayFrames: how many frames the replay holds.
 void StartReplayWatch(uint32_t replayFrames);

@@ -1,6 +1,8 @@
 #include "app/save_state.h"
 
+#ifndef __EMSCRIPTEN__
 #include <zlib.h>
+#endif
 
 #include <cstring>
 #include <type_traits>
@@ -299,20 +301,24 @@ void GetPixels(const uint8_t* in) {
 // The settings record of a state gives the frame delay (it changes the
 // game) and a high score, which counts only when it is higher than the
 // player's; the key codes, the sound switch and the rest stay the player's.
-void TakeSettings(const uint8_t* in) {
+void TakeSettings(const uint8_t* in, SaveStateRecordUse use) {
   SaveRecordLayout state;
   DecodeSaveRecord(in, state);
+  if (use == TakeTheStatesRecord) {
+    SaveRecord = state;
+    return;
+  }
   SaveRecord.wait = state.wait;
   if (state.highScore > SaveRecord.highScore) SaveRecord.highScore = state.highScore;
 }
 
-void Decode(const uint8_t* data) {
+void Decode(const uint8_t* data, SaveStateRecordUse use) {
   const uint8_t* in = data + HeaderBytes;
   for (const StateField& field : Fields) {
     uint8_t* element = static_cast<uint8_t*>(field.address);
     for (uint32_t i = 0; i < field.count; ++i, element += field.elementBytes) GetElement(in, element, field.elementBytes);
   }
-  TakeSettings(in);
+  TakeSettings(in, use);
   in += SaveRecordBytes;
   GetPixels(in);
   std::memcpy(KeyDownStates(), KeyDownCopy, sizeof KeyDownCopy);
@@ -331,6 +337,13 @@ FrontendLoopRecord PeekLoop(const uint8_t* data) {
   return loop;
 }
 
+#ifdef __EMSCRIPTEN__
+// The web build has no zlib: the sum is the replays' own CRC-32, the same
+// one (a page keeps a state only every few hundred frames).
+uint32_t StateCrc(const uint8_t* data) {
+  return Crc32(0, data, StateBytes - 4);
+}
+#else
 // The CRC-32 of a state is that of its fields (and header and record)
 // combined with that of its pixels. The pixels' CRC is kept with a copy of
 // the pixels it was made for: a frontend that saves and loads every frame
@@ -355,6 +368,7 @@ uint32_t StateCrc(const uint8_t* data) {
   const uLong fields = crc32(0, data, static_cast<uInt>(PixelsAt));
   return static_cast<uint32_t>(crc32_combine_op(fields, PixelsCrc(data + PixelsAt), AfterPixels));
 }
+#endif
 
 }  // namespace
 
@@ -414,9 +428,9 @@ const char* SaveStateProblem(const uint8_t* data, size_t size) {
   return FieldsDisagree(data);
 }
 
-bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept) {
+bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept, SaveStateRecordUse record) {
   if (!BackBuffer || SaveStateProblem(data, size)) return false;
   if (accept && !accept(PeekLoop(data))) return false;
-  Decode(data);
+  Decode(data, record);
   return true;
 }

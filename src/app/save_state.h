@@ -45,8 +45,13 @@ bool WriteSaveState(uint8_t* data, size_t size);
 // the high score; the player's key codes and sound switch stay. Before
 // anything is taken, accept (when given) is shown the state's frontend loop
 // record and may refuse it, or fit the session to it.
+// A replay watched plays with settings of its own: there the state's whole
+// settings record is taken (TakeTheStatesRecord), high score and all, so
+// that the frames after the load are the replay's own.
 using SaveStateAcceptor = bool (*)(const FrontendLoopRecord& loop);
-bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept = nullptr);
+enum SaveStateRecordUse : uint8_t { KeepThePlayersRecord, TakeTheStatesRecord };
+bool ReadSaveState(const uint8_t* data, size_t size, SaveStateAcceptor accept = nullptr,
+                   SaveStateRecordUse record = KeepThePlayersRecord);
 
 // Why a state would be refused: "size", "magic", "version", "header",
 // "checksum", or the name of the first field whose value the game cannot

@@ -23,6 +23,8 @@
 #include "app/session_runner.h"
 #include "app/state_report.h"
 #include "app/virtual_process.h"
+#include "app/web_game.h"
+#include "app/web_watch.h"
 #include "app/win_main.h"
 #include "game/main_loop.h"
 #include "game/screens.h"
@@ -79,6 +81,7 @@ int32_t StoredHighScore() {
 }
 
 void EndGame() {
+  EndWebWatch();
   EndMainLoop();
   EndWinMain();
   Game.status = EndSession(0);
@@ -130,6 +133,48 @@ uint32_t PageTimeSince(double elapsedMs) {
 
 }  // namespace
 
+bool WebGameRunning() {
+  return Game.running != 0;
+}
+
+bool WebGameLive() {
+  return Game.running && !Game.replay;
+}
+
+bool RunWebGameFrame() {
+  if (!Game.running) return false;
+  ++Game.frames;
+  if (!MainLoopFrame(WithoutFrameWait)) {
+    LoopEnded();
+  } else {
+    SaveIfChanged(false);
+  }
+  return Game.running != 0;
+}
+
+uint32_t WebGameFrames() {
+  return Game.frames;
+}
+
+void SetWebGameFrames(uint32_t frames) {
+  Game.frames = frames;
+}
+
+void CopyWebGameWritten(uint8_t record[SaveRecordBytes]) {
+  std::memcpy(record, Game.saved, SaveRecordBytes);
+}
+
+void SetWebGameWritten(const uint8_t record[SaveRecordBytes]) {
+  std::memcpy(Game.saved, record, SaveRecordBytes);
+}
+
+void EndWebGameUnwritten() {
+  if (!Game.running) return;
+  // The main loop's end saves the settings: here they stay in memory.
+  KeepSettingsInMemory(nullptr);
+  EndGame();
+}
+
 extern "C" {
 
 // Starts the game: display kind by its --display name ("" for colour),
@@ -158,13 +203,15 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   if (status) return status;
   // A replay is watched: the keys touch nothing of it. The controls card
   // greets the first visit; losing the focus pauses a run, as in the window.
-  StartWebHost(InputSetup{GameInputView, !Game.replay, true, firstVisit}, SettingsButtonCode);
+  StartWebHost(InputSetup{GameInputView, !Game.replay, true, firstVisit, Game.replay ? WebWatchKey : nullptr},
+               SettingsButtonCode);
   StartWebAudio();
   int startStatus = 0;
   if (!StartWinMain(nullptr, SW_SHOW, &startStatus)) return EndSession(startStatus ? startStatus : 1);
   StartMainLoop();
   EncodeSaveRecord(SaveRecord, Game.saved);
   Game.running = 1;
+  if (Game.replay) StartWebWatch(SessionReplayFrames());
   // Kept at once, so that the controls card shows on the first visit only.
   if (firstVisit) SaveIfChanged(true);
   // The page's first call draws the first game frame.
@@ -181,13 +228,8 @@ EMSCRIPTEN_KEEPALIVE int tavoni_tick(double elapsedMs) {
   // The frame delay can change in the menu, between two frames.
   uint32_t taken = 0;
   while (Game.running && TakeDueFrame(Game.account, FrameTime(), &taken)) {
-    ++Game.frames;
-    ++ran;
-    if (!MainLoopFrame(WithoutFrameWait)) {
-      LoopEnded();
-    } else {
-      SaveIfChanged(false);
-    }
+    // A replay watched runs at its speed, and stands while paused or wound on.
+    for (uint32_t i = WebWatchFramesPerFrame(); i > 0 && RunWebGameFrame(); --i) ++ran;
   }
   EndFrameCall(Game.account, FrameTime());
   return Game.running ? ran : -1;

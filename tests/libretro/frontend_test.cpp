@@ -456,6 +456,30 @@ TEST(LibretroCore, ASaveStateInAReplayGoesOnFromItsFrame) {
   EXPECT_EQ(frontend.PictureHash(), afterLater);
 }
 
+// A replay's settings are its own: a state of its title, loaded after the
+// run has set a new high score, shows the title as it was (the old high
+// score), not the one the replay reached later.
+TEST(LibretroCore, AStateOfAReplayLoadedAfterItsNewHighScoreGoesOnAsItWas) {
+  TestFolder folder;
+  TestFrontend frontend(folder.path);
+  ASSERT_TRUE(frontend.Load(Replay.c_str()));
+  frontend.RunFor(30);
+  const std::vector<uint8_t> title = frontend.Serialize();
+  std::vector<uint64_t> first;
+  for (int i = 0; i < 20; ++i) {
+    frontend.Run();
+    first.push_back(frontend.PictureHash());
+  }
+  // "Game Over" with the new high score comes at frame 700 of 732, about
+  // 1,600 runs in; the replay ends some 70 runs later.
+  frontend.RunFor(1620 - 50);
+  ASSERT_TRUE(frontend.Unserialize(title));
+  for (int i = 0; i < 20; ++i) {
+    frontend.Run();
+    EXPECT_EQ(frontend.PictureHash(), first[i]) << "run " << 31 + i;
+  }
+}
+
 // Single-instance run-ahead, as RetroArch does it: every frontend frame runs
 // the core once unheard, saves, runs it once more heard and loads the state
 // saved. What is heard is the sound of the next run of a plain session,

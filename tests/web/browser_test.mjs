@@ -13,7 +13,13 @@
 // buttons start a run, turn the bird and open the menu, two tabs keep the
 // larger high score and only one plays, the page starts offline after one
 // visit, and a failed download or a browser without WebAssembly says so.
-//   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav [SCREENSHOT_DIR]
+// The watch view opened over a run (window.tavoniWatch) seeks on past what
+// was played, back before its latest state, to the first and the last
+// frame, each with the headless runner's picture, holds while paused, runs
+// eight frames a frame at 8x, takes the window's keys and goes back to the
+// run where it was, with the stored settings untouched.
+//   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav WATCH.tvr WATCH.hashes
+//        [SCREENSHOT_DIR]
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
@@ -21,9 +27,10 @@ import path from "node:path";
 import {Browser} from "./devtools.mjs";
 import {serveSite} from "./site_server.mjs";
 
-const [site, titleHash, replayFile, replayStateFile, highScoreFile, shots] = process.argv.slice(2);
-if (!highScoreFile) {
-  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav [SCREENSHOT_DIR]");
+const [site, titleHash, replayFile, replayStateFile, highScoreFile, watchFile, watchHashesFile, shots] = process.argv.slice(2);
+if (!watchHashesFile) {
+  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav WATCH.tvr " +
+                "WATCH.hashes [SCREENSHOT_DIR]");
   process.exit(2);
 }
 
@@ -67,7 +74,8 @@ function serve() {
   return serveSite(site, {
     seen: (host, url) => requests.push(`${host} ${url}`),
     special: (name, request, response) => {
-      const replays = {"test-replay.tvr": () => fs.readFileSync(replayFile), "long-replay.tvr": () => longReplay};
+      const replays = {"test-replay.tvr": () => fs.readFileSync(replayFile), "long-replay.tvr": () => longReplay,
+                       "watch-run.tvr": () => fs.readFileSync(watchFile)};
       if (replays[name]) {
         response.writeHead(200, {"Content-Type": "application/octet-stream"});
         response.end(replays[name]());
@@ -96,9 +104,10 @@ async function click(page, x, y) {
 }
 
 const Keys = {ArrowRight: 39, ArrowLeft: 37, ArrowDown: 40, Escape: 27, Enter: 13, KeyP: 80, KeyM: 77, KeyQ: 81,
-              Minus: 189, Equal: 187, F1: 112};
+              Minus: 189, Equal: 187, F1: 112, Space: 32, Digit1: 49, Digit4: 52};
 async function press(page, code) {
-  const key = {code, key: code, windowsVirtualKeyCode: Keys[code], nativeVirtualKeyCode: Keys[code]};
+  const name = {Space: " ", Digit1: "1", Digit4: "4"}[code] || code;
+  const key = {code, key: name, windowsVirtualKeyCode: Keys[code], nativeVirtualKeyCode: Keys[code]};
   await page.send("Input.dispatchKeyEvent", {type: "rawKeyDown", ...key});
   await page.send("Input.dispatchKeyEvent", {type: "keyUp", ...key});
 }
@@ -350,6 +359,8 @@ async function replay(browser, base) {
   await started(page);
   assert.equal(await page.evaluate("window.tavoni.audioPeak"), 0, "silence before the first effect");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the REPLAY mark while it plays");
+  assert.equal(await page.evaluate("window.tavoni.watching && !document.getElementById('watch-bar').hidden"), true,
+               "?replay= opens the watch view");
   // A gesture lets the page start its sound; the replay ignores it.
   await click(page, 120, 200);
   await page.waitFor("window.tavoni.audioState === 'running'", "the sound started by the gesture");
@@ -379,6 +390,173 @@ async function replay(browser, base) {
   await page.waitFor("window.tavoni.audioState === 'running' && window.tavoni.audioPeak > 0.05", "the sound of the link again", 5000);
   assert.equal(await noticeText(page), "", "the notice gone");
   assert.equal(await page.evaluate("document.getElementById('replay-mark').hidden"), false, "the mark again");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// The watch view over a run of the player's, opened as the scores tables
+// open it: every position sought shows the headless runner's picture of
+// that frame, and closing it goes back to the run as it was.
+async function watchView(browser, base) {
+  const hashes = new Map(fs.readFileSync(watchHashesFile, "utf8").trim().split("\n").map((line) => line.split(" "))
+    .map(([frame, hash]) => [Number(frame), hash]));
+  const last = hashes.size;
+  assert.ok(last > 1100, "a run long enough for a few kept states");
+  const page = await browser.newPage();
+  await page.send("Emulation.setDeviceMetricsOverride", {width: 800, height: 900, deviceScaleFactor: 1, mobile: false});
+  await page.navigate(base + "index.html");
+  await started(page);
+  // On a first visit the card goes with a key, and the settings are kept
+  // at once; later visits find them kept.
+  if (await page.evaluate("window.tavoni.cardShown")) await press(page, "KeyQ");
+  await page.waitFor("!window.tavoni.cardShown", "the card away");
+  let stored = null;
+  for (let i = 0; i < 50 && !stored; ++i) {
+    stored = await storedRecord(page);
+    if (!stored) await frames(page, 2);
+  }
+  assert.ok(stored && stored.length === 44, "the settings stored");
+  await click(page, 120, 200);
+  await page.waitFor(`${state}.GameState === 1`, "a run of the player's");
+  await frames(page, 20);
+
+  assert.equal(await page.evaluate("window.tavoniWatch('watch-run.tvr')"), true, "the watch view opens");
+  assert.equal(await page.evaluate("window.tavoni.watching"), true);
+  assert.equal(await page.evaluate(`${state}.GameState`), 0, "the replay from its own title, not the player's run");
+  const shown = (selector) => page.evaluate(`getComputedStyle(document.querySelector(${JSON.stringify(selector)})).display !== "none"`);
+  assert.ok(await shown("#watch-bar") && await shown("#replay-mark"), "the bar and the mark over the picture");
+  const bar = await rectOf(page, "#watch-bar");
+  const picture = await rectOf(page, "#screen");
+  assert.ok(bar.top >= picture.bottom && bar.bottom <= 900, "the bar under the picture");
+  if (shots) await page.screenshot(path.join(shots, "watch-view.png"));
+
+  const button = async (selector) => {
+    const r = await rectOf(page, selector);
+    const x = r.left + r.width / 2;
+    const y = r.top + r.height / 2;
+    await page.send("Input.dispatchMouseEvent", {type: "mousePressed", x, y, button: "left", clickCount: 1});
+    await page.send("Input.dispatchMouseEvent", {type: "mouseReleased", x, y, button: "left", clickCount: 1});
+  };
+  const frameNow = () => page.evaluate(`${state}.frame`);
+  const wait = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+  // Paused, the frame holds while the page's clock runs on.
+  await frames(page, 5);
+  await button("#watch-play");
+  assert.equal(await page.evaluate("document.getElementById('watch-play').getAttribute('aria-label')"), "Play");
+  const held = await frameNow();
+  await wait(400);
+  assert.equal(await frameNow(), held, "the paused replay holds its frame");
+
+  // Each position from the slider, in an order that seeks on past what was
+  // played, back before the latest state kept, to the first frame (0 is
+  // not a frame: the first it is) and to the last.
+  const seek = async (to, expected) => {
+    const before = await page.evaluate(`[window.tavoni.presents, ${state}.frameHash]`);
+    await page.evaluate("(() => { const s = document.getElementById('watch-position'); " +
+                        `s.value = '${to}'; s.dispatchEvent(new Event('input')); return true; })()`);
+    await page.waitFor(`(${state} || {}).frame === ${expected}`, `the seek to ${to}`);
+    assert.equal(await page.evaluate(`${state}.frameHash`), hashes.get(expected), `the picture of frame ${expected}`);
+    if (before[1] !== hashes.get(expected)) {
+      await page.waitFor(`window.tavoni.presents > ${before[0]}`, `the picture of frame ${expected} shown`);
+    }
+    await page.waitFor(`document.getElementById('watch-frame').textContent === "${expected} / ${last}"`, "the frame number");
+  };
+  const seekStarted = Date.now();
+  await seek(1100, 1100);
+  // For docs/performance.md: the frames wound on by a seek past what was
+  // played, and how long it took (with the checks around it).
+  console.log(`watch: a seek from frame ${held} on to 1100 took ${Date.now() - seekStarted} ms`);
+  assert.equal(await page.evaluate("window.tavoni.watchStates()"), 3, "states kept at frames 1, 500 and 1000 on the way");
+  await seek(700, 700);
+  await seek(1, 1);
+  await seek(0, 1);
+  await wait(200);
+  assert.equal(await frameNow(), 1, "still paused after the seeks");
+
+  // The window's keys: Right and Left seek ten seconds (at the replay's
+  // 38 ms a frame), Space goes on, 4 and 1 the speed.
+  const step = Math.floor(10000 / 38);
+  await press(page, "ArrowRight");
+  await page.waitFor(`${state}.frame === ${1 + step}`, "Right seeking 10 s on");
+  assert.equal(await page.evaluate(`${state}.frameHash`), hashes.get(1 + step));
+  await press(page, "ArrowLeft");
+  await page.waitFor(`${state}.frame === 1`, "Left seeking 10 s back");
+  await press(page, "Space");
+  await page.waitFor(`${state}.frame > 3`, "Space going on");
+  const ratio = async () => {
+    const [clock, played] = await page.evaluate("window.tavoni.watchCounts()");
+    await page.waitFor(`window.tavoni.watchCounts()[0] >= ${clock + 10}`, "ten frames of the page's clock");
+    const [clockAfter, playedAfter] = await page.evaluate("window.tavoni.watchCounts()");
+    return (playedAfter - played) / (clockAfter - clock);
+  };
+  assert.equal(await ratio(), 1, "one game frame a frame at 1x");
+  await press(page, "Digit4");
+  await page.waitFor("document.querySelector('[data-times=\"8\"]').getAttribute('aria-pressed') === 'true'", "4 choosing 8x");
+  assert.equal(await ratio(), 8, "eight game frames a frame at 8x");
+  await button("[data-times='2']");
+  assert.equal(await ratio(), 2, "two at 2x, from the bar");
+  await press(page, "Digit1");
+
+  // The last frame ends the replay, with the headless runner's picture,
+  // sought while paused.
+  await button("#watch-play");
+  await page.waitFor("document.getElementById('watch-play').getAttribute('aria-label') === 'Play'", "paused again");
+  await page.evaluate("(() => { const s = document.getElementById('watch-position'); " +
+                      `s.value = '${last}'; s.dispatchEvent(new Event('input')); return true; })()`);
+  await page.waitFor("window.tavoni.replayDone", "the seek to the last frame");
+  assert.equal(await page.evaluate(`${state}.frame`), last);
+  assert.equal(await page.evaluate(`${state}.frameHash`), hashes.get(last), "the picture of the last frame");
+  assert.deepEqual(await page.evaluate("[...document.querySelectorAll('#notice-buttons button')].map((b) => b.textContent)"),
+                   ["Back to the game", "Watch again"]);
+  await noticeButton(page, "Watch again");
+  await page.waitFor(`window.tavoni.running && ${state}.frame > 0`, "the replay again");
+  // Another replay opened over this one: the player's game stays kept.
+  assert.equal(await page.evaluate("window.tavoniWatch('test-replay.tvr')"), true, "a second replay");
+  await page.waitFor(`window.tavoni.running && ${state}.frame > 0`, "the second replay");
+  await page.waitFor("document.getElementById('watch-frame').textContent.endsWith(' / 732')", "the second replay's length in the bar");
+
+  // Escape closes the view: the player's run goes on from its frame.
+  await press(page, "Escape");
+  await page.waitFor("!window.tavoni.watching && window.tavoni.watchedBackTo", "Escape closing the watch view");
+  assert.deepEqual(await page.evaluate("window.tavoni.watchedBackTo"), await page.evaluate("window.tavoni.watchedFrom"),
+                   "the player's run where it was left");
+  assert.equal(await page.evaluate(`${state}.GameState`), 1, "the run goes on");
+  assert.ok(!(await shown("#watch-bar")) && !(await shown("#replay-mark")), "no bar and no mark over the game");
+  await frames(page, 5);
+  assert.deepEqual(await storedRecord(page), stored, "the stored settings byte for byte as before");
+  // And the player's game keeps its settings as before: a changed delay is
+  // written.
+  const delay = await page.evaluate("window.tavoni.frameDelay()");
+  const saves = await page.evaluate("window.tavoni.saves");
+  await press(page, "Escape");
+  await page.waitFor(`${state}.GameState === 12`, "the menu over the run");
+  await click(page, 150, 4 * 13 + 8);
+  await page.waitFor(`window.tavoni.saves > ${saves}`, "the changed delay written");
+  assert.equal((await storedRecord(page))[0], delay + 1, "the new delay kept in the browser");
+  assert.deepEqual(page.errors, []);
+  await page.close();
+}
+
+// On a phone the watch view's bar takes the on-screen buttons' place,
+// under the picture and clear of the home indicator.
+async function phoneWatch(browser, base) {
+  const page = await browser.newPage();
+  await page.send("Emulation.setDeviceMetricsOverride", {width: 390, height: 844, deviceScaleFactor: 3, mobile: true});
+  await page.send("Emulation.setTouchEmulationEnabled", {enabled: true, maxTouchPoints: 5});
+  await page.navigate(base + "index.html?replay=test-replay.tvr");
+  await started(page);
+  const picture = await rectOf(page, "#screen");
+  const bar = await rectOf(page, "#watch-bar");
+  assert.equal(await page.evaluate("getComputedStyle(document.getElementById('pad')).display"), "none", "no pad for a replay");
+  assert.ok(bar.top >= picture.bottom && bar.bottom <= 844 && bar.left >= 0 && bar.right <= 390,
+            `the bar under the picture, on the screen (${JSON.stringify(bar)})`);
+  assert.ok(picture.width >= 300, "the picture still large");
+  for (const id of ["#watch-play", "#watch-close", "#watch-position"]) {
+    const r = await rectOf(page, id);
+    assert.ok(r.left >= bar.left && r.right <= bar.right && r.width > 0, `${id} inside the bar`);
+  }
+  if (shots) await page.screenshot(path.join(shots, "phone-watch.png"));
   assert.deepEqual(page.errors, []);
   await page.close();
 }
@@ -635,6 +813,8 @@ try {
     ["sizes", () => sizes(browser, base)],
     ["phone", () => phone(browser, base)],
     ["replay", () => replay(browser, base)],
+    ["watch view", () => watchView(browser, base)],
+    ["watch view on a phone", () => phoneWatch(browser, base)],
     ["refused replays", () => refusedReplays(browser, base, port)],
     ["script processor", () => scriptProcessorSound(browser, base)],
     ["picked replay", () => pickedReplay(browser, base)],

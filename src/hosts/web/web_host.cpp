@@ -19,6 +19,7 @@ struct WebHostState {
   uint32_t rgba[ScreenWidth * ScreenHeight];     // the canvas's bytes: R, G, B, A
   uint8_t memory[LargestDisplayMemory];          // the display memory rgba was decoded from
   uint8_t shown;                                 // rgba is on the page
+  uint8_t hidden;                                // no picture goes to the page
 };
 
 WebHostState Web = {};
@@ -60,6 +61,7 @@ bool SameBytes(const uint8_t* a, const uint8_t* b, size_t count) {
 // display memory is compared, before any decoding): the page draws when
 // there is something new to draw.
 void WebShow(const DisplayMemoryView& display) {
+  if (Web.hidden) return;
   const size_t size = display.size < sizeof Web.memory ? display.size : sizeof Web.memory;
   if (Web.shown && SameBytes(display.memory, Web.memory, size)) return;
   std::memcpy(Web.memory, display.memory, size);
@@ -97,6 +99,7 @@ const HostInterface WebHostInterface = {
 void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode) {
   Web.started = emscripten_get_now();
   Web.shown = 0;
+  Web.hidden = 0;
   StartInput(input, WebRequests, buttonCode);
   UseHost(&WebHostInterface);
 }
@@ -104,4 +107,8 @@ void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode) {
 void StopWebHost() {
   if (CurrentHost() == &WebHostInterface) UseHost(nullptr);
   ResetInput();
+}
+
+void ShowWebPictures(bool shown) {
+  Web.hidden = shown ? 0 : 1;
 }

@@ -11,3 +11,7 @@
 // do the controls card and the volume note, shown by the page's script.
 void StartWebHost(const InputSetup& input, InputButtonCodeQuery buttonCode);
 void StopWebHost();
+
+// While a replay is wound on to a frame, its pictures are not shown (false);
+// the page shows the next one again (true).
+void ShowWebPictures(bool shown);
