@@ -20,7 +20,8 @@ TEST_F(DesktopTest, KeysTypedMillisecondsApartEachReachTheGame) {
   WriteDefaultSettings();
   const std::string headless = folder_ + "/headless";
   const Picture title = Headless(headless, DisplayColor, {}, 3);
-  const Picture playing = Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture playing =
+      Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
   const Picture onReset = Headless(headless, DisplayColor,
                                    {{3, ScriptStep::PenDown, CornerX, CornerY},
                                     {4, ScriptStep::PenUp, 0, 0},

@@ -36,7 +36,8 @@ Picture WithCardRow(const Picture& title, const char* text) {
       const uint32_t r = (p >> 11) & 31;
       const uint32_t g = (p >> 5) & 63;
       const uint32_t b = p & 31;
-      picture[static_cast<size_t>(y) * 240 + x] = ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
+      picture[static_cast<size_t>(y) * 240 + x] =
+          ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
     }
   }
   return picture;
@@ -48,8 +49,10 @@ TEST_F(DesktopTest, TheCardNamesTheStartKeyAndSpaceAndReturnStartARun) {
   StartWindowManager();
   const std::string headless = folder_ + "/headless";
   const Picture title = Headless(headless, DisplayColor, {}, 3);
-  const Picture playing = Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
-  const Picture menu = Headless(headless, DisplayColor, {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
+  const Picture playing =
+      Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture menu =
+      Headless(headless, DisplayColor, {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
   const Picture onReset = Headless(headless, DisplayColor,
                                    {{3, ScriptStep::PenDown, CornerX, CornerY},
                                     {4, ScriptStep::PenUp, 0, 0},

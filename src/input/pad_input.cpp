@@ -148,7 +148,9 @@ void ReleaseInputPads() {
 
 bool PadInputReady(const QueuedInput& input) {
   const Pad* pad = FoundPad(input.pad);
-  if (input.kind == QueuedPadButton) return !input.down || input.which >= InputPadButtonCount || PadInputFree(pad, input.which);
+  if (input.kind == QueuedPadButton) {
+    return !input.down || input.which >= InputPadButtonCount || PadInputFree(pad, input.which);
+  }
   if (input.kind != QueuedPadAxis) return true;
   const bool x = input.which == InputPadStickX;
   const int negative = x ? PadStickLeft : PadStickUp;
