@@ -23,6 +23,23 @@ set_target_properties(PkgConfig::MIKMOD PROPERTIES
   INTERFACE_LINK_LIBRARIES "${TAVONI_WINDOWS_MIKMOD}/lib/libmikmod.a"
   INTERFACE_COMPILE_DEFINITIONS MIKMOD_STATIC)
 
+# The scores client's HTTP and JSON, header-only: cpp-httplib's single header
+# (from Debian's source package) and nlohmann-json's, put together by
+# scripts/windows.sh in TAVONI_WINDOWS_HTTP (so that the build machine's
+# other headers stay off the cross build's path); plain http:// over
+# Winsock, no TLS.
+set(TAVONI_WINDOWS_HTTP "" CACHE PATH "Where the copies of httplib.h and nlohmann/json.hpp are")
+if(EXISTS "${TAVONI_WINDOWS_HTTP}/httplib.h" AND EXISTS "${TAVONI_WINDOWS_HTTP}/nlohmann/json.hpp")
+  add_library(PkgConfig::HTTPLIB INTERFACE IMPORTED)
+  set_target_properties(PkgConfig::HTTPLIB PROPERTIES
+    INTERFACE_INCLUDE_DIRECTORIES "${TAVONI_WINDOWS_HTTP}"
+    INTERFACE_LINK_LIBRARIES ws2_32)
+  add_library(nlohmann_json::nlohmann_json INTERFACE IMPORTED)
+  set_target_properties(nlohmann_json::nlohmann_json PROPERTIES INTERFACE_INCLUDE_DIRECTORIES "${TAVONI_WINDOWS_HTTP}")
+  set(HTTPLIB_FOUND ON)
+  set(nlohmann_json_FOUND ON)
+endif()
+
 # zlib linked in, not its DLL.
 set(ZLIB_USE_STATIC_LIBS ON)
 find_package(PNG REQUIRED)

@@ -57,8 +57,9 @@ for group in "$@"; do
     windows)
       packages+=(
         mingw-w64 libz-mingw-w64-dev       # the cross-compilers and zlib for Windows
-        dpkg-dev                           # apt-get source: SDL2, libpng and libmikmod built for Windows
+        dpkg-dev                           # apt-get source: SDL2, libpng and libmikmod built for Windows, cpp-httplib's header
         nsis                               # the installer
+        nlohmann-json3-dev                 # the scores client's JSON (header-only; its HTTP comes from a source package)
         wine wine64                        # running the Windows programs in the tests
       )
       ;;

@@ -86,6 +86,27 @@ mikmod="$(build_dependency libmikmod libmikmod -DENABLE_SHARED=0 -DENABLE_STATIC
 mkdir -p "$deps/libretro"
 cp /usr/include/libretro-common/libretro.h "$deps/libretro/"
 
+# The scores client's HTTP and JSON, header-only: cpp-httplib's single
+# header from Debian's source package (the binary package splits it into a
+# header and a Linux library; plain http:// over Winsock needs neither
+# OpenSSL nor zlib), once per source version, and nlohmann-json3-dev's
+# headers as they are installed.
+httplib_version="$(source_version cpp-httplib)"
+[ -n "$httplib_version" ] || { echo "windows: no source package cpp-httplib is known to apt" >&2; exit 1; }
+http="$deps/http-$httplib_version"
+if [ ! -f "$http/.made" ]; then
+  echo "windows: taking cpp-httplib $httplib_version's header for Windows (once)" >&2
+  source="$(fetch_source cpp-httplib "$deps/httplib-src")"
+  rm -rf "$http"
+  mkdir -p "$http"
+  cp "$source/httplib.h" "$http/"
+  rm -rf "$deps/httplib-src"
+  find "$deps" -mindepth 1 -maxdepth 1 -type d -name "http-*" ! -path "$http" -exec rm -rf {} +
+  touch "$http/.made"
+fi
+rm -rf "$http/nlohmann"
+cp -r /usr/include/nlohmann "$http/"
+
 # ---- The generators, native ------------------------------------------------
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=Release -DTAVONI_BUILD_TESTS=OFF >/dev/null
 cmake --build "$out/native" -j "$jobs" --target sheetgen soundgen icongen
@@ -93,7 +114,8 @@ cmake --build "$out/native" -j "$jobs" --target sheetgen soundgen icongen
 # ---- The game, for Windows -------------------------------------------------
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release \
   -DCMAKE_PREFIX_PATH="$sdl2;$png;$mikmod" -DTAVONI_WINDOWS_MIKMOD="$mikmod" \
-  -DTAVONI_HOST_TOOLS="$out/native/tools" -DLIBRETRO_INCLUDE_DIR="$deps/libretro" >/dev/null
+  -DTAVONI_HOST_TOOLS="$out/native/tools" -DLIBRETRO_INCLUDE_DIR="$deps/libretro" \
+  -DTAVONI_WINDOWS_HTTP="$http" >/dev/null
 cmake --build "$out/game" -j "$jobs"
 (cd "$out/game" && cpack -G ZIP >/dev/null)
 echo "windows: the programs are in $out/game/src/app; the zip and the installer in $out/game"

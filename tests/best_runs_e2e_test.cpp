@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <map>
 
-#include "app/session_runner.h"
 #include "desktop_support.h"
 
 namespace {
@@ -21,12 +20,8 @@ class BestRunsWindowTest : public DesktopTest {};
 TEST_F(BestRunsWindowTest, F2ListsTheBestRunsAndReturnWatchesOneUntilEscape) {
   if (IsSkipped()) return;
   WriteDefaultSettings();
-  LaunchOptions options;
-  options.headless = true;
-  options.frames = 400;
-  options.recordPath = folder_ + "/run.tvr";
-  ASSERT_EQ(RunHeadless(options), 0);
-  const std::vector<uint8_t> replay = ReadBytes(options.recordPath);
+  ASSERT_TRUE(RecordHeadless(folder_ + "/run.tvr", 400, 0));
+  const std::vector<uint8_t> replay = ReadBytes(folder_ + "/run.tvr");
   const std::string best = data_ + "/tavoni/best";
   ASSERT_EQ(mkdir(best.c_str(), 0700), 0);
   WriteBytes(best + "/run-500-1798790400.tvr", replay);
@@ -70,41 +65,15 @@ TEST_F(BestRunsWindowTest, F2ListsTheBestRunsAndReturnWatchesOneUntilEscape) {
   EXPECT_EQ(windows[0], player);
 }
 
-// Lines "FRAME HASH" of a --hashes file, in their order.
-std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text) {
-  std::vector<std::pair<uint32_t, std::string>> lines;
-  size_t at = 0;
-  while (at < text.size()) {
-    size_t end = text.find('\n', at);
-    if (end == std::string::npos) end = text.size();
-    const std::string line = text.substr(at, end - at);
-    const size_t space = line.find(' ');
-    if (space != std::string::npos) lines.emplace_back(std::stoul(line.substr(0, space)), line.substr(space + 1));
-    at = end + 1;
-  }
-  return lines;
-}
-
 TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOne) {
   if (IsSkipped()) return;
   WriteDefaultSettings();
-  LaunchOptions options;
-  options.headless = true;
-  options.frames = 1500;
-  options.randomInput = true;
-  options.randomSeed = 7;
-  options.recordPath = folder_ + "/run.tvr";
-  ASSERT_EQ(RunHeadless(options), 0);
-  LaunchOptions played;
-  played.headless = true;
-  played.replayPath = options.recordPath;
-  played.hashesPath = folder_ + "/headless.txt";
-  ASSERT_EQ(RunHeadless(played), 0);
-  std::map<uint32_t, std::string> expected;
-  for (const auto& line : HashLines(ReadText(played.hashesPath))) expected[line.first] = line.second;
+  const std::string run = folder_ + "/run.tvr";
+  ASSERT_TRUE(RecordHeadless(run, 1500, 7));
+  const std::map<uint32_t, std::string> expected = HeadlessHashes(run, folder_ + "/headless.txt");
   ASSERT_EQ(expected.size(), 1500u);
 
-  StartAndFind({"--replay", options.recordPath, "--watch", "--hashes", folder_ + "/watched.txt", "--scale", "1"}, 1);
+  StartAndFind({"--replay", run, "--watch", "--hashes", folder_ + "/watched.txt", "--scale", "1"}, 1);
   const std::string window = window_;
   auto key = [&](const char* name, int waitMs) {
     Tool({"xdotool", "key", "--window", window, name});
@@ -122,19 +91,9 @@ TEST_F(BestRunsWindowTest, AWatchedRunWindsBackAndOnAndEveryFrameIsTheHeadlessOn
   ASSERT_TRUE(WaitForExit(games_.back(), 90000, &status)) << "the watched run did not end";
   EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 
-  const auto watched = HashLines(ReadText(folder_ + "/watched.txt"));
-  ASSERT_FALSE(watched.empty());
-  bool wentBack = false;
-  int secondFrames = 0;
-  for (size_t i = 0; i < watched.size(); ++i) {
-    ASSERT_EQ(watched[i].second, expected[watched[i].first]) << "frame " << watched[i].first << " (line " << i << ")";
-    if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
-    secondFrames += watched[i].first == 2;
-  }
-  EXPECT_TRUE(wentBack) << "Left never wound the run back";
+  const std::vector<uint32_t> shown = ExpectEveryFrameTheRunsOwn(ReadText(folder_ + "/watched.txt"), expected, 1500);
   // From the state of the first frame, the second is played again.
-  EXPECT_GE(secondFrames, 2) << "Left never wound the run back to its start";
-  EXPECT_EQ(watched.back().first, 1500u);
+  EXPECT_GE(std::count(shown.begin(), shown.end(), 2u), 2) << "Left never wound the run back to its start";
 }
 
 }  // namespace

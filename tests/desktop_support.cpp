@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 
+#include "app/launch_options.h"
+#include "app/session_runner.h"
 #include "game/game_reset.h"
 #include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
@@ -100,6 +102,70 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
   hooks.display = kind;
   RunSession(dataHome, steps, at + 1, nullptr, hooks);
   return capture.picture;
+}
+
+namespace {
+
+// Lines "FRAME HASH" of a --hashes file, in their order.
+std::vector<std::pair<uint32_t, std::string>> HashLines(const std::string& text) {
+  std::vector<std::pair<uint32_t, std::string>> lines;
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    const std::string line = text.substr(at, end - at);
+    const size_t space = line.find(' ');
+    if (space != std::string::npos) lines.emplace_back(std::stoul(line.substr(0, space)), line.substr(space + 1));
+    at = end + 1;
+  }
+  return lines;
+}
+
+}  // namespace
+
+bool RecordHeadless(const std::string& path, uint32_t frames, uint64_t restlessSeed) {
+  LaunchOptions options;
+  options.headless = true;
+  options.frames = frames;
+  options.randomInput = restlessSeed != 0;
+  options.randomSeed = restlessSeed;
+  options.recordPath = path;
+  const int status = RunHeadless(options);
+  EXPECT_EQ(status, 0) << "recording " << path;
+  return status == 0;
+}
+
+std::map<uint32_t, std::string> HeadlessHashes(const std::string& replayPath, const std::string& hashesPath) {
+  LaunchOptions played;
+  played.headless = true;
+  played.replayPath = replayPath;
+  played.hashesPath = hashesPath;
+  EXPECT_EQ(RunHeadless(played), 0) << "playing " << replayPath;
+  std::map<uint32_t, std::string> hashes;
+  for (const auto& line : HashLines(ReadText(hashesPath))) hashes[line.first] = line.second;
+  return hashes;
+}
+
+std::vector<uint32_t> ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes,
+                                                 const std::map<uint32_t, std::string>& expected, uint32_t lastFrame) {
+  const auto watched = HashLines(watchedHashes);
+  std::vector<uint32_t> shown;
+  EXPECT_FALSE(watched.empty());
+  bool wentBack = false;
+  for (size_t i = 0; i < watched.size(); ++i) {
+    const auto found = expected.find(watched[i].first);
+    if (found == expected.end() || found->second != watched[i].second) {
+      ADD_FAILURE() << "frame " << watched[i].first << " (line " << i << ") is not the replay's";
+      return shown;
+    }
+    if (i > 0 && watched[i].first <= watched[i - 1].first) wentBack = true;
+    shown.push_back(watched[i].first);
+  }
+  EXPECT_TRUE(wentBack) << "Left never wound the replay back";
+  if (!watched.empty()) {
+    EXPECT_EQ(watched.back().first, lastFrame);
+  }
+  return shown;
 }
 
 std::vector<uint8_t> DefaultSettingsFile() {

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <map>
 #include <vector>
 
 #include "hosts/virtual/png_writer.h"
@@ -74,6 +75,21 @@ constexpr Region NoteRows = {0, 14, 240, 28};
 constexpr Region PauseRows = {0, 222, 240, 28};
 constexpr Region AbovePauseRows = {0, 0, 240, 222};
 constexpr Region BelowPauseRows = {0, 250, 240, 70};
+
+// A session recorded headless into path: `frames` frames of the title,
+// or with a seed other than 0 of the restless player of that seed. False
+// (with the failure added) when it could not be.
+bool RecordHeadless(const std::string& path, uint32_t frames, uint64_t restlessSeed);
+
+// Each frame's picture hash when the replay at replayPath plays headless
+// (the hashes written to hashesPath on the way).
+std::map<uint32_t, std::string> HeadlessHashes(const std::string& replayPath, const std::string& hashesPath);
+
+// That every line "FRAME HASH" of a watched replay's --hashes file is the
+// frame the replay had, that the watch went back at least once, and that it
+// ended at lastFrame. Gives the frames shown, in their order.
+std::vector<uint32_t> ExpectEveryFrameTheRunsOwn(const std::string& watchedHashes,
+                                                 const std::map<uint32_t, std::string>& expected, uint32_t lastFrame);
 
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();

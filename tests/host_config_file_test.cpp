@@ -81,12 +81,6 @@ bool ReadWithin(const std::string& path, HostConfig* config, std::string* said) 
   return result;
 }
 
-size_t Count(const std::string& text, const std::string& part) {
-  size_t n = 0;
-  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
-  return n;
-}
-
 const HostConfigWindow AWindow = {600, 700, 10, 20, 0, 70};
 
 class HostConfigFileTest : public DeviceTest {};
@@ -213,7 +207,9 @@ TEST_F(HostConfigFileTest, TheWriteBackNeverGoesThroughALinkItDidNotChoose) {
     const std::string target = S_ISLNK(pathBefore.mode) ? elsewhere : path;
     EXPECT_TRUE(S_ISREG(Look(target).mode)) << c.what;
     EXPECT_NE(ReadText(target).find("width = 600\n"), std::string::npos) << c.what;
-    if (S_ISLNK(pathBefore.mode)) EXPECT_TRUE(Same(Look(path), pathBefore)) << c.what;
+    if (S_ISLNK(pathBefore.mode)) {
+      EXPECT_TRUE(Same(Look(path), pathBefore)) << c.what;
+    }
     EXPECT_EQ(ReadText(decoy), "the decoy\n") << c.what;
   }
 }

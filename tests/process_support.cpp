@@ -112,8 +112,10 @@ void StopProcess(ChildProcess& child, int graceMs) {
   WaitForExit(child, 5000, nullptr);
 }
 
-int RunCommand(const std::vector<std::string>& argv, const ChildEnvironment& env, const std::string& outputFolder,
-               int timeoutMs, std::string* output) {
+namespace {
+
+int RunToItsEnd(const std::vector<std::string>& argv, const ChildEnvironment& env, const std::string& outputFolder,
+                int timeoutMs, std::string* output, bool withErrors) {
   ChildProcess child = StartProcess(argv, env, outputFolder);
   if (child.pid <= 0) return -1;
   const std::string outPath = child.stdoutPath;
@@ -123,10 +125,22 @@ int RunCommand(const std::vector<std::string>& argv, const ChildEnvironment& env
     StopProcess(child, 500);
     status = -1;
   }
-  if (output) *output = ReadText(outPath);
+  if (output) *output = ReadText(outPath) + (withErrors ? ReadText(errPath) : std::string());
   unlink(outPath.c_str());
   unlink(errPath.c_str());
   return status;
+}
+
+}  // namespace
+
+int RunCommand(const std::vector<std::string>& argv, const ChildEnvironment& env, const std::string& outputFolder,
+               int timeoutMs, std::string* output) {
+  return RunToItsEnd(argv, env, outputFolder, timeoutMs, output, false);
+}
+
+int RunCommandWithErrors(const std::vector<std::string>& argv, const ChildEnvironment& env,
+                         const std::string& outputFolder, int timeoutMs, std::string* output) {
+  return RunToItsEnd(argv, env, outputFolder, timeoutMs, output, true);
 }
 
 std::string ReadText(const std::string& path) {

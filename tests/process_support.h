@@ -39,5 +39,8 @@ void StopProcess(ChildProcess& child, int graceMs = 3000);
 // Returns the exit status, or -1 when it did not end in time.
 int RunCommand(const std::vector<std::string>& argv, const ChildEnvironment& env, const std::string& outputFolder,
                int timeoutMs, std::string* output);
+// The same, giving its standard output followed by its standard error.
+int RunCommandWithErrors(const std::vector<std::string>& argv, const ChildEnvironment& env,
+                         const std::string& outputFolder, int timeoutMs, std::string* output);
 
 std::string ReadText(const std::string& path);

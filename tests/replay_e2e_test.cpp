@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <thread>
 #include <vector>
@@ -43,9 +44,10 @@ TEST_F(DesktopReplayTest, AReplayWatchedInTheWindowEndsAsHeadlessWhateverThePlay
   const Placement at = StartAndFind({"--scale", "1", "--replay", replay, "--state", folder_ + "/window.json",
                                      "--settings", folder_ + "/window.sav"},
                                     1);
-  // A person at the keys and the mouse while it plays: none of it counts.
+  // A person at the game's keys and the mouse while it plays: none of it
+  // counts (the watch keys are the next test's).
   Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 150)});
-  for (const char* key : {"z", "Right", "Escape", "x"}) PressKey(key);
+  for (const char* key : {"z", "Up", "p", "m", "x", "Return"}) PressKey(key);
   Tap(at, CornerX, CornerY);
   Tap(at, 120, 160);
   Tap(at, QuitX, QuitY);
@@ -105,6 +107,70 @@ TEST_F(DesktopReplayTest, ASessionRecordedInTheWindowPlaysBackHeadlessToTheSameE
   EXPECT_NE(window.find("\"GameState\": 255"), std::string::npos) << window;
   EXPECT_EQ(ReadText(folder_ + "/replayed.json"), window);
   EXPECT_EQ(ReadBytes(folder_ + "/replayed.sav"), ReadBytes(data_ + "/tavoni/tavoni.sav"));
+}
+
+// The 240 x 320 pixels of the picture on the screen.
+std::vector<uint32_t> PictureOnScreen(const Screenshot& shot, const Placement& at) {
+  std::vector<uint32_t> pixels;
+  if (shot.width < at.x + 240 || shot.height < at.y + 320) return pixels;
+  for (int32_t y = 0; y < 320; ++y) {
+    for (int32_t x = 0; x < 240; ++x) pixels.push_back(shot.At(at.x + x, at.y + y));
+  }
+  return pixels;
+}
+
+TEST_F(DesktopReplayTest, APlainReplayTakesTheWatchKeysAndStillHoldsAtItsEnd) {
+  StartWindowManager();
+  // A restless run of 1500 frames, and its every frame's hash headless.
+  const std::string run = folder_ + "/run.tvr";
+  ASSERT_TRUE(RecordHeadless(run, 1500, 7));
+  const std::map<uint32_t, std::string> expected = HeadlessHashes(run, folder_ + "/headless.txt");
+  ASSERT_EQ(expected.size(), 1500u);
+
+  const Placement at = StartAndFind({"--scale", "1", "--replay", run, "--hashes",
+                                     folder_ + "/watched.txt", "--state", folder_ + "/window.json"},
+                                    1);
+  Tool({"xdotool", "windowactivate", "--sync", window_});
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 150)});
+  auto key = [&](const char* name, int waitMs) {
+    PressKey(name);
+    std::this_thread::sleep_for(std::chrono::milliseconds(waitMs));
+  };
+  key("4", 1000);      // 8x
+  key("Right", 800);   // 10 s on
+  key("Left", 300);    // and back, twice
+  key("Left", 500);
+  // Space stands the picture still, and a second Space plays on.
+  key("space", 500);
+  const std::vector<uint32_t> paused = PictureOnScreen(Shoot(), at);
+  std::this_thread::sleep_for(std::chrono::milliseconds(700));
+  ASSERT_FALSE(paused.empty());
+  EXPECT_EQ(PictureOnScreen(Shoot(), at), paused) << "Space did not pause the replay";
+  key("space", 700);
+  EXPECT_NE(PictureOnScreen(Shoot(), at), paused) << "a second Space did not play on";
+
+  // At its end the window still waits on "Replay over", until a key.
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  while (ReadText(folder_ + "/window.json").empty() && std::chrono::steady_clock::now() < end) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  ASSERT_FALSE(ReadText(folder_ + "/window.json").empty()) << "the replay did not end";
+  int status = -1;
+  EXPECT_FALSE(WaitForExit(games_.back(), 1500, &status)) << "the window did not wait at the end";
+  PressKey("x");
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "a key did not close the ended replay";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
+
+  // Every frame shown was the run's own, and Left wound it back.
+  ExpectEveryFrameTheRunsOwn(ReadText(folder_ + "/watched.txt"), expected, 1500);
+
+  // Escape ends a replay on the way, without the wait.
+  const Placement again = StartAndFind({"--scale", "1", "--replay", run}, 1);
+  Tool({"xdotool", "windowactivate", "--sync", window_});
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(again.x + 100), std::to_string(again.y + 150)});
+  key("Escape", 0);
+  ASSERT_TRUE(WaitForExit(games_.back(), 10000, &status)) << "Escape did not end the replay";
+  EXPECT_EQ(status, 0) << ReadText(games_.back().stderrPath);
 }
 
 // The command line, without a window.

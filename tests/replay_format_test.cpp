@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/replay_format.h"
+#include "replay_bytes.h"
 #include "test_support.h"
 
 namespace {
@@ -30,16 +31,7 @@ ReplayStart Start() {
 }
 
 std::vector<uint8_t> Encode(const std::vector<ReplayFrame>& frames, const ReplayStart& start = Start()) {
-  FILE* out = std::tmpfile();
-  ReplayWriter writer(out);
-  writer.WriteHeader(start);
-  for (const ReplayFrame& frame : frames) writer.WriteFrame(frame);
-  EXPECT_TRUE(writer.Finish());
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(out)));
-  std::rewind(out);
-  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
-  std::fclose(out);
-  return bytes;
+  return EncodedReplay(start, frames);
 }
 
 std::vector<ReplayFrame> Decode(const std::vector<uint8_t>& bytes, ReplayData* replay) {
@@ -52,13 +44,6 @@ std::vector<ReplayFrame> Decode(const std::vector<uint8_t>& bytes, ReplayData* r
   return frames;
 }
 
-// Puts a valid checksum on bytes that end in a 4-byte CRC place.
-std::vector<uint8_t> Sealed(std::vector<uint8_t> bytes) {
-  const uint32_t crc = Crc32(0, bytes.data(), bytes.size() - 4);
-  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
-  return bytes;
-}
-
 // A file of the given frame records (raw bytes after the header) and count.
 std::vector<uint8_t> Crafted(const std::vector<uint8_t>& records, uint32_t count) {
   std::vector<uint8_t> bytes = Encode({});
@@ -66,7 +51,7 @@ std::vector<uint8_t> Crafted(const std::vector<uint8_t>& records, uint32_t count
   bytes.insert(bytes.end(), records.begin(), records.end());
   for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<uint8_t>(count >> (8 * i)));
   bytes.insert(bytes.end(), 4, 0);
-  return Sealed(bytes);
+  return Resealed(bytes);
 }
 
 }  // namespace
@@ -114,7 +99,7 @@ TEST(ReplayFormat, ADamagedForeignOrNewerFileIsRefusedWithItsReason) {
   auto changed = [&](size_t at, uint8_t value, bool seal) {
     std::vector<uint8_t> bytes = good;
     bytes[at] = value;
-    return seal ? Sealed(bytes) : bytes;
+    return seal ? Resealed(bytes) : bytes;
   };
   struct Case {
     const char* what;
@@ -186,11 +171,11 @@ TEST(ReplayFormat, ARankedReplayKeepsItsTicketAndAnUnrankedOneStaysVersion1) {
   std::vector<uint8_t> tooMany = rankedBytes;
   tooMany[ReplayHeaderBytes + ReplayTicketIdBytes] = 1;  // 2^20 + 1
   char error[256] = "";
-  EXPECT_FALSE(ParseReplay(Sealed(tooMany), &replay, error, sizeof error));
+  EXPECT_FALSE(ParseReplay(Resealed(tooMany), &replay, error, sizeof error));
   EXPECT_NE(std::strstr(error, "2^20"), nullptr) << error;
   std::vector<uint8_t> cut(rankedBytes.begin(), rankedBytes.begin() + ReplayHeaderBytes + ReplayTrailerBytes + 4);
   cut[8] = 2;
-  EXPECT_FALSE(ParseReplay(Sealed(cut), &replay, error, sizeof error));
+  EXPECT_FALSE(ParseReplay(Resealed(cut), &replay, error, sizeof error));
   EXPECT_NE(std::strstr(error, "cut short"), nullptr) << error;
 }
 

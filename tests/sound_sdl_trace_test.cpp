@@ -56,12 +56,17 @@ TEST_F(SoundSdlTraceTest, ATraceIsMadeNewOrAddedToAndNothingElseIsTouched) {
   ASSERT_EQ(symlink(settings.c_str(), link.c_str()), 0);
   const std::string traceLink = folder_ + "/trace-link";
   ASSERT_EQ(symlink(trace.c_str(), traceLink.c_str()), 0);
+  // Longer than a trace's first line, so that only its words tell it apart.
+  const std::string notes = folder_ + "/notes.txt";
+  const std::string noteText(200, 'n');
+  WriteBytes(notes, std::vector<uint8_t>(noteText.begin(), noteText.end()));
   const struct {
     const char* what;
     std::string path;
     const char* why;
   } cases[] = {
       {"the settings file", settings, "it is there and is not such a log, so it is left as it is"},
+      {"a longer file of another kind", notes, "it is there and is not such a log, so it is left as it is"},
       {"a link to the settings file", link, "it is a link"},
       {"a link to a trace", traceLink, "it is a link"},
       {"a pipe", pipe, "it is not a regular file"},
@@ -73,6 +78,7 @@ TEST_F(SoundSdlTraceTest, ATraceIsMadeNewOrAddedToAndNothingElseIsTouched) {
     EXPECT_EQ(TraceOnce(c.path), "tavoni: the audio trace was not written to " + c.path + ": " + c.why + "\n")
         << c.what;
     EXPECT_EQ(ReadBytes(settings), record) << c.what;
+    EXPECT_EQ(ReadText(notes), noteText) << c.what;
     EXPECT_EQ(ReadText(trace), before) << c.what;
   }
 }

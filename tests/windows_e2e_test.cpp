@@ -18,13 +18,9 @@
 #include "process_support.h"
 #include "settings/settings.h"
 #include "test_support.h"
+#include "wine_support.h"
 
 namespace {
-
-std::string Trimmed(std::string text) {
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return text;
-}
 
 std::vector<uint8_t> SettingsFileWith(uint8_t soundOn) {
   SaveRecordLayout record = {};
@@ -42,15 +38,8 @@ class WineDesktopTest : public DesktopTest {
     DesktopTest::SetUp();
     if (IsSkipped() || HasFatalFailure()) return;
     programs_ = TAVONI_WINDOWS_BUILD;
-    if (!std::filesystem::exists(programs_ + "/src/app/tavoni.exe")) {
-      GTEST_SKIP() << "the Windows build is not made (scripts/windows.sh --build-only makes it)";
-    }
-    std::string output;
-    const int status = RunCommand({"bash", TAVONI_WINE_PREFIX_SCRIPT, TAVONI_WINE_PREFIX}, ChildEnvironment{}, folder_,
-                                  330000, &output);
-    if (status == 77) GTEST_SKIP() << Trimmed(output);
-    ASSERT_EQ(status, 0) << output;
-    appData_ = Trimmed(output);
+    UseWinePrefix(folder_, &appData_);
+    if (IsSkipped() || HasFatalFailure()) return;
     // What an earlier test left.
     std::filesystem::remove_all(appData_ + "/tavoni");
     settings_ = appData_ + "/tavoni/tavoni.sav";
@@ -63,13 +52,7 @@ class WineDesktopTest : public DesktopTest {
     if (!appData_.empty()) RunCommand({"wineserver", "-k"}, WineEnvironment(), folder_, 20000, nullptr);
   }
 
-  ChildEnvironment WineEnvironment() const {
-    ChildEnvironment env = Environment();
-    env.set.push_back(std::string("WINEPREFIX=") + TAVONI_WINE_PREFIX);
-    env.set.push_back("WINEDEBUG=-all");
-    env.set.push_back("LANG=C.UTF-8");
-    return env;
-  }
+  ChildEnvironment WineEnvironment() const { return ::WineEnvironment(Environment()); }
 
   ChildProcess& StartWine(const std::string& program, const std::vector<std::string>& args) {
     std::vector<std::string> argv = {"wine", programs_ + "/src/app/" + program};
@@ -199,6 +182,40 @@ TEST_F(WineDesktopTest, SettingsAreSavedWhileAnotherProgramHoldsTheOldFileOpen) 
   EXPECT_EQ(CloseAndWait(), 0) << ReadText(games_.front().stderrPath);
   EXPECT_EQ(ReadBytes(settings_), SettingsFileWith(0)) << ReadText(games_.front().stderrPath);
   EXPECT_EQ(FilesOfTheProgram(), (std::vector<std::string>{"tavoni.conf", "tavoni.sav"}));
+}
+
+TEST_F(WineDesktopTest, F2ListsTheBestRunsAndReturnWatchesOneInAWindowOfItsOwnUntilEscape) {
+  StartWindowManager();
+  ASSERT_TRUE(RecordHeadless(folder_ + "/run.tvr", 400, 0));
+  std::filesystem::create_directories(appData_ + "/tavoni/best");
+  WriteBytes(settings_, DefaultSettingsFile());
+  WriteBytes(appData_ + "/tavoni/best/run-500-1798790400.tvr", ReadBytes(folder_ + "/run.tvr"));
+
+  const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
+  const Placement at = StartWindow();
+  const std::string player = window_;
+  EXPECT_EQ(WaitForPicture(at, title, WholePicture, "wine-best-title"), 0);
+  Tool({"xdotool", "windowactivate", "--sync", player});
+  Tool({"xdotool", "mousemove", "--sync", std::to_string(at.x + 100), std::to_string(at.y + 100)});
+  PressKey("F2");
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  PressKey("Return");
+  std::vector<std::string> windows;
+  for (int i = 0; i < 200 && windows.size() != 2; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    windows = GameWindows();
+  }
+  ASSERT_EQ(windows.size(), 2u) << "no window to watch the run in: " << ReadText(games_.front().stderrPath);
+  const std::string watcher = windows[0] == player ? windows[1] : windows[0];
+  Tool({"xdotool", "windowactivate", "--sync", watcher});
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  PressKey("Escape");
+  for (int i = 0; i < 200 && windows.size() != 1; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    windows = GameWindows();
+  }
+  ASSERT_EQ(windows.size(), 1u) << "Escape did not close the watching window";
+  EXPECT_EQ(windows[0], player);
 }
 
 TEST_F(WineDesktopTest, TheEndOfTheSessionSavesTheSettings) {

@@ -1,8 +1,5 @@
 #include "app/best_runs.h"
 
-#include <dirent.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <thread>
 #include <utility>
@@ -11,8 +8,9 @@
 #include "app/replay_format.h"
 #include "game/items.h"
 #include "game/main_loop.h"
-#include "system/report.h"
 #include "system/atomic_write.h"
+#include "system/native_files.h"
+#include "system/report.h"
 
 namespace {
 
@@ -45,12 +43,12 @@ bool Better(const BestRun& a, const BestRun& b) {
 
 std::vector<BestRun> ListBestRuns(const std::string& folder, FILE* report) {
   std::vector<BestRun> runs;
-  DIR* dir = opendir(folder.c_str());
-  if (!dir) return runs;
-  while (dirent* entry = readdir(dir)) {
+  std::vector<std::string> names;
+  if (!NativeFolderNames(folder.c_str(), &names)) return runs;
+  for (const std::string& name : names) {
     BestRun run;
-    if (!NameOf(entry->d_name, &run.score, &run.when)) continue;
-    run.path = folder + "/" + entry->d_name;
+    if (!NameOf(name.c_str(), &run.score, &run.when)) continue;
+    run.path = folder + "/" + name;
     ReplayData replay;
     char error[256] = "";
     if (!ReadReplayFile(run.path.c_str(), &replay, error, sizeof error)) {
@@ -59,7 +57,6 @@ std::vector<BestRun> ListBestRuns(const std::string& folder, FILE* report) {
     }
     runs.push_back(run);
   }
-  closedir(dir);
   std::sort(runs.begin(), runs.end(), Better);
   return runs;
 }
@@ -80,7 +77,7 @@ bool KeepBestRun(const std::string& folder, const std::vector<uint8_t>& replay, 
   }
   runs.push_back(run);
   std::sort(runs.begin(), runs.end(), Better);
-  for (size_t i = MostBestRuns; i < runs.size(); ++i) unlink(runs[i].path.c_str());
+  for (size_t i = MostBestRuns; i < runs.size(); ++i) NativeDelete(runs[i].path.c_str());
   return true;
 }
 

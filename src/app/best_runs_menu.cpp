@@ -1,17 +1,13 @@
 #include "app/best_runs_menu.h"
 
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdio>
 #include <ctime>
 #include <vector>
 
 #include "app/best_runs.h"
 #include "hosts/sdl/controls_card.h"
+#include "system/own_program.h"
 #include "system/system.h"
-
-extern char** environ;
 
 namespace {
 
@@ -20,7 +16,7 @@ struct BestRunsMenu {
   std::vector<BestRun> runs;
   int chosen = 0;
   bool shown = false;
-  pid_t watcher = -1;  // the replay window last opened
+  OwnCopy watcher = NoOwnCopy;  // the replay window last opened
 };
 
 BestRunsMenu Menu;
@@ -33,9 +29,10 @@ void Show() {
   std::snprintf(lines[count++], 19, "%s", "Best runs");
   if (Menu.runs.empty()) std::snprintf(lines[count++], 19, "%s", "none yet");
   for (size_t i = 0; i < Menu.runs.size() && count < MostListLines - 1; ++i) {
-    std::tm day = {};
     const time_t when = Menu.runs[i].when;
-    gmtime_r(&when, &day);
+    // Only the game's thread makes the list.
+    const std::tm* found = std::gmtime(&when);
+    const std::tm day = found ? *found : std::tm{};
     std::snprintf(lines[count++], 19, "%c%-8lld %02d-%02d", static_cast<int>(i) == Menu.chosen ? '>' : ' ',
                   static_cast<long long>(Menu.runs[i].score), day.tm_mon + 1, day.tm_mday);
   }
@@ -52,14 +49,8 @@ void Hide() {
 // The replay in a window of its own; the one opened before is let go of
 // once it has ended.
 void Watch(const BestRun& run) {
-  if (Menu.watcher > 0 && waitpid(Menu.watcher, nullptr, WNOHANG) == 0) return;  // one at a time
-  std::string program = "/proc/self/exe";
-  std::vector<std::string> args = {"tavoni", "--replay", run.path, "--watch"};
-  std::vector<char*> argv;
-  for (std::string& arg : args) argv.push_back(&arg[0]);
-  argv.push_back(nullptr);
-  pid_t pid = -1;
-  if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) == 0) Menu.watcher = pid;
+  if (OwnCopyRuns(&Menu.watcher)) return;  // one at a time
+  Menu.watcher = StartOwnCopy({"tavoni", "--replay", run.path, "--watch"});
 }
 
 }  // namespace
@@ -71,7 +62,7 @@ void SetBestRunsFolder(const std::string& folder) {
 
 bool BestRunsKey(uint32_t vk, InputView view) {
   if (Menu.folder.empty()) return false;
-  if (Menu.watcher > 0 && waitpid(Menu.watcher, nullptr, WNOHANG) != 0) Menu.watcher = -1;
+  OwnCopyRuns(&Menu.watcher);
   if (!Menu.shown) {
     if (vk != KeyF2 || (view != InputViewTitle && view != InputViewGameOver)) return false;
     Menu.runs = ListBestRuns(Menu.folder, stderr);

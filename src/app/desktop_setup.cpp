@@ -45,7 +45,8 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
   host.configPath = options.configPath.empty() ? DefaultHostConfigPath() : options.configPath;
   if (!host.configPath.empty()) ReadHostConfig(host.configPath, &host.config, stderr);
   // A replay is watched, not played: the host touches nothing of the game,
-  // and what the watcher does to the window is not written back.
+  // the watch keys work it, and what the watcher does to the window is not
+  // written back.
   const bool live = options.replayPath.empty();
   if (!live) {
     host.configPath.clear();
@@ -55,7 +56,7 @@ SdlHostOptions DesktopHostOptions(const LaunchOptions& options) {
     if (!options.watch) host.holdAtClose = JournalPlaybackDone;
   }
   host.input = InputSetup{GameInputView, live, host.config.pauseOnFocusLoss != 0, live && IsFirstStart(options),
-                          live ? BestRunsKey : options.watch ? ReplayWatchKey : nullptr};
+                          live ? BestRunsKey : ReplayWatchKey};
   host.buttonCode = SettingsButtonCode;
   host.painter = PaintText;
   host.soundOn = GameSoundOn;

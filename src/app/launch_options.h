@@ -34,7 +34,7 @@ struct LaunchOptions {
   bool headless = false;
   std::string recordPath;
   std::string replayPath;
-  bool watch = false;  // --watch: a replay opened to be watched, Escape closes it
+  bool watch = false;  // --watch: a replay opened from the list, closed at its end without the hold
   bool ranked = false;  // --ticket: a ranked session, recorded with its ticket
   ReplayTicket ticket = {};
   // The session is recorded in memory when no file is named (the window's

@@ -140,7 +140,7 @@ int main(int argc, char** argv) {
   const std::string dataFolder = options.replayPath.empty() ? PlayerDataFolder() : std::string();
   StartKeepingBestRuns(dataFolder.empty() ? std::string() : dataFolder + "/best");
   SetBestRunsFolder(dataFolder.empty() ? std::string() : dataFolder + "/best");
-  if (options.watch) StartReplayWatch(SessionReplayFrames());
+  if (!options.replayPath.empty()) StartReplayWatch(SessionReplayFrames());
   SetSessionFrameHook(WindowFrame);
   SelectDisplayKind(options.display);
   if (!StartSdlHost(DesktopHost, error, sizeof error)) {

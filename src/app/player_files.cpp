@@ -1,32 +1,18 @@
 #include "app/player_files.h"
 
-#include <dirent.h>
-#include <sys/random.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "system/atomic_write.h"
+#include "system/native_files.h"
 #include "system/safe_files.h"
 #include "system/system.h"
 
 namespace {
 
 constexpr char HexDigits[] = "0123456789abcdef";
-
-bool RandomBytes(uint8_t* bytes, size_t count) {
-  size_t got = 0;
-  while (got < count) {
-    const ssize_t n = getrandom(bytes + got, count - got, 0);
-    if (n <= 0) return false;
-    got += static_cast<size_t>(n);
-  }
-  return true;
-}
 
 std::string PendingFolder(const std::string& folder) {
   return folder + "/pending";
@@ -44,15 +30,14 @@ bool PendingTime(const char* name, time_t* kept) {
 
 std::vector<PendingRun> ListPending(const std::string& folder) {
   std::vector<PendingRun> runs;
-  DIR* dir = opendir(PendingFolder(folder).c_str());
-  if (!dir) return runs;
-  while (dirent* entry = readdir(dir)) {
+  std::vector<std::string> names;
+  if (!NativeFolderNames(PendingFolder(folder).c_str(), &names)) return runs;
+  for (const std::string& name : names) {
     PendingRun run;
-    if (!PendingTime(entry->d_name, &run.kept)) continue;
-    run.path = PendingFolder(folder) + "/" + entry->d_name;
+    if (!PendingTime(name.c_str(), &run.kept)) continue;
+    run.path = PendingFolder(folder) + "/" + name;
     runs.push_back(run);
   }
-  closedir(dir);
   std::sort(runs.begin(), runs.end(), [](const PendingRun& a, const PendingRun& b) {
     return a.kept != b.kept ? a.kept < b.kept : a.path < b.path;
   });
@@ -63,7 +48,9 @@ std::vector<PendingRun> ListPending(const std::string& folder) {
 
 std::string PlayerName(const char* configured) {
   if (configured && configured[0]) return configured;
+  // The login name: USER on Linux, USERNAME on Windows.
   const char* user = std::getenv("USER");
+  if (!user || !user[0]) user = std::getenv("USERNAME");
   std::string name;
   for (const char* c = user ? user : ""; *c && name.size() < 16; ++c) {
     const bool fits = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9') ||
@@ -91,7 +78,7 @@ bool LoadOrMakePlayerKey(const std::string& folder, std::string* key, std::strin
       return *why = "cannot read " + path + ": " + reason, false;
   }
   uint8_t bytes[32];
-  if (!RandomBytes(bytes, sizeof bytes)) return *why = "no random numbers for a new key", false;
+  if (!NativeRandomBytes(bytes, sizeof bytes)) return *why = "no random numbers for a new key", false;
   std::string made;
   for (uint8_t b : bytes) {
     made += HexDigits[b >> 4];
@@ -109,7 +96,7 @@ bool KeepPendingRun(const std::string& folder, const std::vector<uint8_t>& repla
   std::string path;
   for (unsigned n = 0;; ++n) {
     path = PendingFolder(folder) + "/run-" + std::to_string(static_cast<long long>(now)) + "-" + std::to_string(n) + ".tvr";
-    if (access(path.c_str(), F_OK) != 0) break;
+    if (NativeKindOfName(path.c_str()) == NativeNothing) break;
   }
   char reason[512] = "";
   if (!WriteFileAtomically(path.c_str(), replay.data(), replay.size(), 0600, AtomicMakeFolders, reason, sizeof reason)) {
@@ -126,7 +113,7 @@ std::vector<PendingRun> PendingRuns(const std::string& folder, time_t now) {
     const bool stale = now - runs[i].kept > PendingRunLifetime;
     const bool beyond = runs.size() - i > MostPendingRuns;
     if (stale || beyond) {
-      unlink(runs[i].path.c_str());
+      NativeDelete(runs[i].path.c_str());
     } else {
       kept.push_back(runs[i]);
     }

@@ -1,7 +1,6 @@
 #include "app/ranked_window.h"
 
 #include <SDL.h>
-#include <unistd.h>
 
 #include <atomic>
 #include <chrono>
@@ -19,6 +18,7 @@
 #include "app/scores_client.h"
 #include "game/main_loop.h"
 #include "hosts/sdl/controls_card.h"
+#include "system/native_files.h"
 #include "system/report.h"
 #include "system/safe_files.h"
 
@@ -115,7 +115,7 @@ void SendPendingRuns(const std::string& key) {
     if (Ranked.stop) return;
     std::vector<uint8_t> bytes;
     if (!ReadRun(pending.path, &bytes)) {
-      unlink(pending.path.c_str());
+      NativeDelete(pending.path.c_str());
       continue;
     }
     int64_t id = 0;
@@ -127,7 +127,7 @@ void SendPendingRuns(const std::string& key) {
     } else {
       ReportFailure("note: a ranked run kept from an earlier session was refused: %s", call.why.c_str());
     }
-    unlink(pending.path.c_str());
+    NativeDelete(pending.path.c_str());
   }
 }
 

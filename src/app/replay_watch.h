@@ -1,7 +1,8 @@
-// Watching a replay in the window (`tavoni --replay FILE --watch`, as F2's
-// list of best runs opens it), with the watch's controls (watch_controls.h)
-// on the window's clock: it runs at the watch's speed, stands still while
-// paused, and races through the frames of a seek. Escape closes the window.
+// Watching a replay in the window (`tavoni --replay FILE`, and with --watch
+// as F2's list of best runs opens it), with the watch's controls
+// (watch_controls.h) on the window's clock: it runs at the watch's speed,
+// stands still while paused, and races through the frames of a seek.
+// Escape closes the window.
 #pragma once
 
 #include <cstdint>

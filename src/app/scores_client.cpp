@@ -1,11 +1,11 @@
 #include "app/scores_client.h"
 
-#include <httplib.h>
-
 #include <chrono>
 #include <cstdio>
 #include <nlohmann/json.hpp>
 #include <thread>
+
+#include "app/scores_http.h"
 
 using nlohmann::json;
 
@@ -54,72 +54,33 @@ Exchange Send(const std::string& server, const std::string& method, const std::s
     result.call.outcome = ScoresRefused;
     return result;
   }
-  httplib::Client client(address.hostPort);
-  if (!client.is_valid()) {
+  const HttpAnswer answer = SendHttp(address.hostPort, method, address.prefix + path, key, body, type, timeoutMs,
+                                     LargestAnswer);
+  if (!answer.usable) {
     result.call.outcome = ScoresRefused;
-    result.call.why = "the scores server's address cannot be used";
+    result.call.why = answer.why;
     return result;
   }
-  const time_t seconds = timeoutMs / 1000;
-  const time_t micros = (timeoutMs % 1000) * 1000;
-  client.set_connection_timeout(seconds, micros);
-  client.set_read_timeout(seconds, micros);
-  client.set_write_timeout(seconds, micros);
-  client.set_keep_alive(false);
-
-  httplib::Request request;
-  request.method = method;
-  request.path = address.prefix + path;
-  if (!key.empty()) request.headers.emplace("Authorization", "Bearer " + key);
-  if (method == "POST" || method == "PUT") {
-    request.body = body;
-    request.headers.emplace("Content-Type", type);
-  }
-  std::string received;
-  bool tooLarge = false;
-  bool tooSlow = false;
-  // A server that drips its answer is cut off at the timeout as a whole,
-  // not only between two pieces.
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  request.content_receiver = [&](const char* data, size_t length, uint64_t, uint64_t) {
-    if (received.size() + length > LargestAnswer) {
-      tooLarge = true;
-      return false;
-    }
-    if (std::chrono::steady_clock::now() > deadline) {
-      tooSlow = true;
-      return false;
-    }
-    received.append(data, length);
-    return true;
-  };
-  httplib::Response response;
-  httplib::Error error = httplib::Error::Success;
-  const bool sent = client.send(request, response, error);
-  if (tooLarge || tooSlow) {
-    result.call.why = tooLarge ? "the scores server's answer is too large" : "the scores server's answer is too slow";
+  if (!answer.answered) {
+    result.call.why = answer.why;
     return result;
   }
-  if (!sent) {
-    result.call.why = "no answer from the scores server (" + httplib::to_string(error) + ")";
-    return result;
-  }
-  result.call.status = response.status;
-  result.body = json::parse(received, nullptr, false);
+  result.call.status = answer.status;
+  result.body = json::parse(answer.body, nullptr, false);
   if (result.body.is_discarded()) {
-    result.call.why = "the scores server's answer is not JSON (status " + std::to_string(response.status) + ")";
+    result.call.why = "the scores server's answer is not JSON (status " + std::to_string(answer.status) + ")";
     return result;
   }
-  if (response.status >= 200 && response.status < 300) {
+  if (answer.status >= 200 && answer.status < 300) {
     result.call.outcome = ScoresDone;
     return result;
   }
   const json* said = result.body.is_object() && result.body.contains("error") ? &result.body["error"] : nullptr;
   result.call.why = said && said->is_string() ? ShortText(said->get<std::string>())
-                                               : "the scores server answered " + std::to_string(response.status);
+                                               : "the scores server answered " + std::to_string(answer.status);
   // A busy, limited or failing server may do it later; any other no is
   // the server's last word on this request.
-  const bool later = response.status == 429 || response.status >= 500;
+  const bool later = answer.status == 429 || answer.status >= 500;
   result.call.outcome = later ? ScoresUnreachable : ScoresRefused;
   return result;
 }

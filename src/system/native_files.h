@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 // What a path is (a link is followed).
 enum NativeFileKind {
@@ -47,6 +49,12 @@ bool NativeMakeFolder(const char* path);
 // A number that differs from process to process and call to call, to make
 // names no one has used.
 uint64_t NativeUniqueSeed();
+// Fills bytes with the system's random numbers, fit for a secret key
+// (Linux: getrandom; Windows: RtlGenRandom). False when there are none.
+bool NativeRandomBytes(uint8_t* bytes, size_t count);
+// The names in a folder (not "." or ".."), in no order; false, with the
+// reason in errno, when it cannot be read.
+bool NativeFolderNames(const char* path, std::vector<std::string>* names);
 
 // The user's folders for the program's data and configuration, without the
 // program's own name: "" when they cannot be told or do not fit cap bytes.

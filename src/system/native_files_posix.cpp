@@ -1,8 +1,10 @@
 // The file calls of Linux (POSIX) beneath the stand-in's.
 #include "system/native_files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -113,6 +115,27 @@ uint64_t NativeUniqueSeed() {
   clock_gettime(CLOCK_REALTIME, &now);
   return static_cast<uint64_t>(now.tv_nsec) ^ (static_cast<uint64_t>(::getpid()) << 32) ^
          static_cast<uint64_t>(now.tv_sec);
+}
+
+bool NativeRandomBytes(uint8_t* bytes, size_t count) {
+  size_t got = 0;
+  while (got < count) {
+    const ssize_t now = getrandom(bytes + got, count - got, 0);
+    if (now < 0 && errno == EINTR) continue;
+    if (now <= 0) return false;
+    got += static_cast<size_t>(now);
+  }
+  return true;
+}
+
+bool NativeFolderNames(const char* path, std::vector<std::string>* names) {
+  DIR* dir = opendir(path);
+  if (!dir) return false;
+  while (dirent* entry = readdir(dir)) {
+    if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) names->push_back(entry->d_name);
+  }
+  closedir(dir);
+  return true;
 }
 
 namespace {

@@ -1,6 +1,7 @@
 // The file calls of Windows beneath the stand-in's: UTF-8 paths through the
 // wide API, no text mode anywhere, replace-on-rename with MoveFileExW.
 #include <windows.h>
+#include <ntsecapi.h>
 #include <shlobj.h>
 
 #include <fcntl.h>
@@ -9,6 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <cwchar>
 #include <string>
 
 #include "system/native_files.h"
@@ -253,6 +255,32 @@ uint64_t NativeUniqueSeed() {
   QueryPerformanceCounter(&now);
   return static_cast<uint64_t>(now.QuadPart) ^ (static_cast<uint64_t>(GetCurrentProcessId()) << 32) ^
          GetTickCount64();
+}
+
+bool NativeRandomBytes(uint8_t* bytes, size_t count) {
+  while (count > 0) {
+    const ULONG piece = count > 0x10000 ? 0x10000 : static_cast<ULONG>(count);
+    if (!RtlGenRandom(bytes, piece)) return false;
+    bytes += piece;
+    count -= piece;
+  }
+  return true;
+}
+
+bool NativeFolderNames(const char* path, std::vector<std::string>* names) {
+  std::wstring pattern;
+  if (!Wide(path, &pattern)) return false;
+  pattern += L"\\*";
+  WIN32_FIND_DATAW found;
+  HANDLE search = FindFirstFileW(pattern.c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return Failed(false);
+  do {
+    std::string name;
+    if (std::wcscmp(found.cFileName, L".") == 0 || std::wcscmp(found.cFileName, L"..") == 0) continue;
+    if (WideToUtf8(found.cFileName, &name)) names->push_back(name);
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return true;
 }
 
 bool NativeDataHome(char* out, size_t cap) {

@@ -1,64 +1,27 @@
-// The careful file calls on Windows, over the machine's own file calls.
+// The careful file calls' Windows side, over the machine's own file calls:
+// opening a regular file, and where a file kept as a link is written back.
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 
 #include "system/native_files.h"
 #include "system/safe_files.h"
+#include "system/safe_files_platform.h"
 
-namespace {
-
-void Say(char* why, size_t whyCap, const char* reason) {
-  if (why && whyCap) std::snprintf(why, whyCap, "%s", reason);
-}
-
-// Opens path for reading only when it is a regular file (a link followed
-// when followLinks); -1 with the reason said otherwise (errno ENOENT when
-// nothing is there).
-intptr_t OpenRegular(const char* path, bool followLinks, char* why, size_t whyCap) {
+intptr_t OpenRegularFile(const char* path, bool followLinks, char* why, size_t whyCap) {
   const NativeFileKind kind = followLinks ? NativeKindOf(path) : NativeKindOfName(path);
   if (kind == NativeNothing) {
-    Say(why, whyCap, std::strerror(errno));
+    SayWhy(why, whyCap, std::strerror(errno));
     return -1;
   }
   if (kind != NativeRegular) {
-    Say(why, whyCap, kind == NativeFolder ? "it is a folder" : kind == NativeLink ? "it is a link" : "it is not a regular file");
+    SayWhy(why, whyCap, kind == NativeFolder ? "it is a folder" : kind == NativeLink ? "it is a link" : "it is not a regular file");
     errno = EINVAL;
     return -1;
   }
   const intptr_t file = NativeOpen(path, true, false, false);
-  if (file < 0) Say(why, whyCap, std::strerror(errno));
+  if (file < 0) SayWhy(why, whyCap, std::strerror(errno));
   return file;
-}
-
-}  // namespace
-
-WholeFileResult ReadWholeFile(const char* path, size_t most, std::string* bytes, char* why, size_t whyCap) {
-  bytes->clear();
-  const intptr_t file = OpenRegular(path, true, why, whyCap);
-  if (file < 0) return errno == ENOENT || errno == ENOTDIR ? WholeFileMissing : WholeFileRefused;
-  char buffer[65536];
-  for (;;) {
-    const int64_t n = NativeRead(file, buffer, sizeof buffer);
-    if (n < 0) {
-      Say(why, whyCap, std::strerror(errno));
-      NativeClose(file);
-      bytes->clear();
-      return WholeFileRefused;
-    }
-    if (n == 0) break;
-    if (bytes->size() + static_cast<size_t>(n) > most) {
-      char reason[96];
-      std::snprintf(reason, sizeof reason, "it is larger than %zu bytes", most);
-      Say(why, whyCap, reason);
-      NativeClose(file);
-      bytes->clear();
-      return WholeFileTooLarge;
-    }
-    bytes->append(buffer, static_cast<size_t>(n));
-  }
-  NativeClose(file);
-  return WholeFileRead;
 }
 
 // Links are seldom made on Windows, and whose they are is not told as on
@@ -66,48 +29,6 @@ WholeFileResult ReadWholeFile(const char* path, size_t most, std::string* bytes,
 bool ResolveWritablePath(const char* path, std::string* target, char* why, size_t whyCap) {
   *target = path;
   if (NativeKindOfName(path) != NativeLink) return true;
-  Say(why, whyCap, "it is a link, which is not written through on Windows");
+  SayWhy(why, whyCap, "it is a link, which is not written through on Windows");
   return false;
-}
-
-HANDLE OpenLogForAppend(const char* path, const char* firstLine, char* why, size_t whyCap) {
-  const size_t lineLength = std::strlen(firstLine);
-  intptr_t file = NativeCreateNew(path, 0644);
-  if (file >= 0) {
-    const bool whole = NativeWrite(file, firstLine, static_cast<uint32_t>(lineLength)) ==
-                           static_cast<int64_t>(lineLength) &&
-                       NativeWrite(file, "\n", 1) == 1;
-    if (!whole) {
-      Say(why, whyCap, std::strerror(errno ? errno : EIO));
-      NativeClose(file);
-      NativeDelete(path);
-      return INVALID_HANDLE_VALUE;
-    }
-    return static_cast<HANDLE>(file);
-  }
-  if (errno != EEXIST) {
-    Say(why, whyCap, std::strerror(errno));
-    return INVALID_HANDLE_VALUE;
-  }
-  // There already: only a log of this kind, and no link, is added to.
-  const intptr_t reader = OpenRegular(path, false, why, whyCap);
-  if (reader < 0) return INVALID_HANDLE_VALUE;
-  std::string head(lineLength + 1, '\0');
-  size_t got = 0;
-  while (got < head.size()) {
-    const int64_t n = NativeRead(reader, &head[got], static_cast<uint32_t>(head.size() - got));
-    if (n <= 0) break;
-    got += static_cast<size_t>(n);
-  }
-  NativeClose(reader);
-  if (got != head.size() || head.compare(0, lineLength, firstLine) != 0 || head[lineLength] != '\n') {
-    Say(why, whyCap, "it is there and is not such a log, so it is left as it is");
-    return INVALID_HANDLE_VALUE;
-  }
-  file = NativeOpenForAppend(path);
-  if (file < 0) {
-    Say(why, whyCap, std::strerror(errno));
-    return INVALID_HANDLE_VALUE;
-  }
-  return static_cast<HANDLE>(file);
 }

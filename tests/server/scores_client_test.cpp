@@ -154,8 +154,12 @@ TEST(ScoresClientTest, AnswersOfTheWrongShapeSizeOrStatusAreNoAnswer) {
     }
     EXPECT_EQ(call.outcome, c.outcome) << c.what << ": " << call.why;
     EXPECT_NE(call.why.find(c.why), std::string::npos) << c.what << ": " << call.why;
-    if (c.outcome == ScoresDone && c.call == Ticket) EXPECT_EQ(ticket.draws, 17u) << c.what;
-    if (c.outcome == ScoresDone && c.call == Verdict) EXPECT_EQ(verdict.status, "queued") << c.what;
+    if (c.outcome == ScoresDone && c.call == Ticket) {
+      EXPECT_EQ(ticket.draws, 17u) << c.what;
+    }
+    if (c.outcome == ScoresDone && c.call == Verdict) {
+      EXPECT_EQ(verdict.status, "queued") << c.what;
+    }
     if (c.outcome == ScoresDone && c.call == Table) {
       ASSERT_EQ(rows.size(), 1u) << c.what;
       EXPECT_EQ(rows[0].name, "Ann");
@@ -206,34 +210,13 @@ TEST(ScoresClientTest, AServerThatIsNotThereIsUnreachableAndABadAddressIsRefused
 
 // ---- tavoni --submit and --scores ------------------------------------------
 
-class ScoresCommandTest : public ::testing::Test {
+class ScoresCommandTest : public ScoresCommandFixture {
  protected:
-  void SetUp() override {
-    folder_ = MakeTempFolder();
-    std::string why;
-    // The runs are recorded headless, far faster than they play: the least
-    // time is waived.
-    ASSERT_TRUE(server_.Start(folder_ + "/scores.sqlite", {"--workers", "1", "--time-margin-ms", "3600000"}, folder_, &why))
-        << why;
-    address_ = "http://127.0.0.1:" + std::to_string(server_.port());
-  }
-
   int Tavoni(const std::vector<std::string>& args, std::string* output) {
-    std::vector<std::string> argv = {TAVONI_BINARY};
-    argv.insert(argv.end(), args.begin(), args.end());
     ChildEnvironment env;
     env.set = {"XDG_DATA_HOME=" + folder_ + "/data", "XDG_CONFIG_HOME=" + folder_ + "/config", "USER=cli-player"};
-    ChildProcess child = StartProcess(argv, env, folder_);
-    int status = -1;
-    if (!WaitForExit(child, 120000, &status)) StopProcess(child, 1000);
-    // What it printed, and what it said on stderr.
-    *output = ReadText(child.stdoutPath) + ReadText(child.stderrPath);
-    return status;
+    return RunProgram({TAVONI_BINARY}, args, env, output);
   }
-
-  std::string folder_;
-  std::string address_;
-  ScoresServer server_;
 };
 
 TEST_F(ScoresCommandTest, SubmitPrintsTheServersVerdictAndScoresPrintsTheTable) {

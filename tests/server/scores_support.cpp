@@ -236,17 +236,19 @@ std::vector<uint8_t> WithTurnsSwapped(const std::vector<uint8_t>& replay) {
   return EncodedReplay(data.start, frames);
 }
 
-std::vector<uint8_t> EncodedReplay(const ReplayStart& start, const std::vector<ReplayFrame>& frames) {
-  FILE* out = std::tmpfile();
-  ReplayWriter writer(out);
-  writer.WriteHeader(start);
-  for (const ReplayFrame& frame : frames) writer.WriteFrame(frame);
-  EXPECT_TRUE(writer.Finish());
-  std::vector<uint8_t> bytes(static_cast<size_t>(std::ftell(out)));
-  std::rewind(out);
-  EXPECT_EQ(std::fread(bytes.data(), 1, bytes.size(), out), bytes.size());
-  std::fclose(out);
-  return bytes;
+void ScoresCommandFixture::SetUp() {
+  folder_ = MakeTempFolder();
+  std::string why;
+  ASSERT_TRUE(server_.Start(folder_ + "/scores.sqlite",
+                            {"--workers", "1", "--time-margin-ms", "3600000", "--table-cache-ms", "0"}, folder_, &why))
+      << why;
+  address_ = "http://127.0.0.1:" + std::to_string(server_.port());
+}
+
+int ScoresCommandFixture::RunProgram(std::vector<std::string> program, const std::vector<std::string>& args,
+                                     const ChildEnvironment& env, std::string* output) {
+  program.insert(program.end(), args.begin(), args.end());
+  return RunCommandWithErrors(program, env, folder_, 120000, output);
 }
 
 std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
@@ -254,12 +256,6 @@ std::string TestDatabase(const std::string& kind, const std::string& folder, con
   if (kind != "postgresql") return folder + "/" + name + ".sqlite";
   if (!StartPostgres(why)) return "";
   return NewPostgresDatabase(name);
-}
-
-std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes) {
-  const uint32_t crc = Crc32(0, bytes.data(), bytes.size() - 4);
-  for (int i = 0; i < 4; ++i) bytes[bytes.size() - 4 + i] = static_cast<uint8_t>(crc >> (8 * i));
-  return bytes;
 }
 
 std::string AsString(const std::vector<uint8_t>& bytes) {

@@ -3,6 +3,7 @@
 // of the tests' PostgreSQL; and ranked runs recorded by the headless runner.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <httplib.h>
 #include <sys/types.h>
 
@@ -13,6 +14,7 @@
 
 #include "app/replay_format.h"
 #include "process_support.h"
+#include "replay_bytes.h"
 
 using nlohmann::json;
 
@@ -42,6 +44,23 @@ class ScoresServer {
  private:
   ChildProcess child_;
   int port_ = 0;
+};
+
+// A tavoni-scores on a SQLite file of a fresh folder, for the tests of
+// tavoni --submit and --scores: the runs are recorded headless, far faster
+// than they play, so the least time is waived, and a table is read fresh
+// every time.
+class ScoresCommandFixture : public ::testing::Test {
+ protected:
+  void SetUp() override;
+  // The program (argv's head) with args to its end: what it printed, then
+  // what it said on stderr; its exit status.
+  int RunProgram(std::vector<std::string> program, const std::vector<std::string>& args, const ChildEnvironment& env,
+                 std::string* output);
+
+  std::string folder_;
+  std::string address_;
+  ScoresServer server_;
 };
 
 struct Reply {
@@ -93,14 +112,8 @@ bool RunSql(const std::string& db, const std::string& sql, std::string* firstVal
 std::string TestDatabase(const std::string& kind, const std::string& folder, const std::string& name,
                          std::string* why);
 
-// A replay file of the frames, as the recorder writes it.
-std::vector<uint8_t> EncodedReplay(const ReplayStart& start, const std::vector<ReplayFrame>& frames);
-
 // The replay with Right and Left swapped in every frame, written again as
 // a whole file with a good checksum: what a cheater's editor makes.
 std::vector<uint8_t> WithTurnsSwapped(const std::vector<uint8_t>& replay);
-
-// The replay with its CRC made right again after an edit.
-std::vector<uint8_t> Resealed(std::vector<uint8_t> bytes);
 
 std::string AsString(const std::vector<uint8_t>& bytes);

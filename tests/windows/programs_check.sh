@@ -13,7 +13,7 @@ objdump=x86_64-w64-mingw32-objdump
 fail() { echo "$*" >&2; exit 1; }
 
 # The libraries of Windows itself; nothing of mingw's, SDL's or zlib's.
-system_dlls=" advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll "
+system_dlls=" advapi32.dll gdi32.dll imm32.dll kernel32.dll msvcrt.dll ole32.dll oleaut32.dll setupapi.dll shell32.dll user32.dll version.dll winmm.dll ws2_32.dll "
 for file in tavoni.exe tavoni-cli.exe tavoni_libretro.dll; do
   [ -f "$app/$file" ] || fail "$file was not made"
   while read -r dll; do
