@@ -84,12 +84,20 @@ function beside(x0, y0, width, height) {
   };
 }
 
+// Parts of the page beside the picture (the scores panel): take(room)
+// gives the room left once the part has taken its own, placed(picture,
+// room) says where the picture went in the whole room.
+const sides = [];
+export function addSide(side) {
+  sides.push(side);
+}
+
 export function layout() {
   const inset = insets();
-  const x0 = inset.left;
-  const y0 = inset.top;
-  const width = window.innerWidth - inset.left - inset.right;
-  const height = window.innerHeight - inset.top - inset.bottom;
+  const whole = {x: inset.left, y: inset.top, width: window.innerWidth - inset.left - inset.right,
+                 height: window.innerHeight - inset.top - inset.bottom};
+  const room = sides.reduce((left, side) => side.take(left), whole);
+  const {x: x0, y: y0, width, height} = room;
   const ratio = window.devicePixelRatio || 1;
   const touch = document.body.classList.toggle("touch", isTouchScreen() || document.body.classList.contains("touched"));
   let plan = {area: {x: x0, y: y0, width, height}};
@@ -118,4 +126,6 @@ export function layout() {
   Object.assign(document.getElementById("stage").style, {
     left: area.x + "px", top: area.y + "px",
     right: window.innerWidth - area.x - area.width + "px", bottom: window.innerHeight - area.y - area.height + "px"});
+  const picture = {x: area.x + (area.width - size[0]) / 2, y: area.y + (area.height - size[1]) / 2, width: size[0], height: size[1]};
+  for (const side of sides) side.placed(picture, whole);
 }

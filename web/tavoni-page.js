@@ -3,7 +3,9 @@
 // buttons and gamepads on, plays the sound and runs the frames on the
 // game's own clock, drawing only when the picture changed. The game's own
 // rules are all in the wasm.
+import {readBody} from "./page-body.js";
 import {layout} from "./page-layout.js";
+import {startScores} from "./page-ranked.js";
 import {createSound} from "./page-sound.js";
 import {createWatch, ReplayPath} from "./page-watch.js";
 
@@ -57,6 +59,7 @@ window.tavoni = page;
 
 const sound = createSound(page);
 let game = null;
+let scores = null;
 const watch = createWatch(page, {
   game: () => game, start, halt, holdsLock: () => holdsLock, rest: () => sound.rest(), readBody, notice, hideNotice,
   say: (text) => { message.textContent = text; }, layout,
@@ -370,6 +373,7 @@ function tick() {
     return;
   }
   page.frames += ran;
+  scores.afterTick();
   stillFrames = page.presents === presentsSeen ? stillFrames + ran : 0;
   presentsSeen = page.presents;
   if (document.visibilityState === "hidden") hiddenFramesLeft -= ran;
@@ -389,6 +393,7 @@ function start(replayPath) {
   message.textContent = "";
   document.getElementById("replay-mark").hidden = !replayPath;
   page.running = true;
+  scores.sessionStarted(!replayPath);
   page.replayDone = false;
   page.replayStatus = -1;
   last = null;
@@ -407,28 +412,6 @@ function halt() {
   timer = 0;
   letGo();
   page.running = false;
-}
-
-// ---- Replays ---------------------------------------------------------------------
-// A response's body, piece by piece as it arrives; told tells how many
-// bytes have arrived (and may throw to stop there).
-async function readBody(response, told) {
-  if (!response.body) {
-    const bytes = await response.arrayBuffer();
-    told(bytes.byteLength);
-    return bytes;
-  }
-  const reader = response.body.getReader();
-  const pieces = [];
-  let size = 0;
-  for (;;) {
-    const {done, value} = await reader.read();
-    if (done) break;
-    size += value.length;
-    told(size);
-    pieces.push(value);
-  }
-  return new Blob(pieces).arrayBuffer();
 }
 
 // ---- One game per browser ----------------------------------------------------
@@ -478,7 +461,7 @@ async function downloadWasm() {
 }
 
 function beginLive() {
-  syncfs(true).then(() => start(""));
+  syncfs(true).then(() => scores.beforeStart()).then(() => start(""));
 }
 
 function begin() {
@@ -533,6 +516,13 @@ async function load() {
   }
   document.getElementById("loading").hidden = true;
   game = module;
+  // A session starts again on the title (a ranked one with its new ticket):
+  // the game that runs writes its settings first, through the storage's
+  // queue as every write does.
+  scores = startScores({game, restart: () => {
+    halt();
+    syncfs(true).then(() => (game._tavoni_stop() ? syncfs(false).then(kept) : null)).then(() => start(""));
+  }});
   wireInput();
   const FS = module.FS;
   FS.mkdir(SettingsFolder);

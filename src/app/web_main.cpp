@@ -24,6 +24,7 @@
 #include "app/state_report.h"
 #include "app/virtual_process.h"
 #include "app/web_game.h"
+#include "app/web_session.h"
 #include "app/web_watch.h"
 #include "app/win_main.h"
 #include "game/main_loop.h"
@@ -197,6 +198,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_start(const char* display, const char* settingsP
   } else {
     options.settingsPath = settingsPath;
   }
+  PrepareWebSession(&options, Game.replay);
   // The first visit of all: no settings have been kept in the browser yet.
   const bool firstVisit = !Game.replay && ::access(settingsPath, F_OK) != 0;
   const int status = BeginSession(options);

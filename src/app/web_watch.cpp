@@ -16,6 +16,7 @@
 #include "app/session_runner.h"
 #include "app/watch_controls.h"
 #include "app/web_game.h"
+#include "app/web_session.h"
 #include "hosts/web/web_host.h"
 #include "input/host_input.h"
 #include "platform/shell.h"
@@ -120,6 +121,7 @@ EMSCRIPTEN_KEEPALIVE int tavoni_watch_back_to_game() {
   if (!ReadSaveState(player.state.data(), player.state.size(), AcceptPlayersGame, TakeTheStatesRecord)) return 0;
   SetWebGameFrames(player.frames);
   SetWebGameWritten(player.written);
+  WebSessionResumed();
   InputStateReplaced();
   PresentFrame();
   Watch.player = PlayersGame{};
