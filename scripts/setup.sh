@@ -28,6 +28,7 @@ test_packages=(
   retroarch                          # running the core in RetroArch (its test)
   ffmpeg                             # decoding RetroArch's recording of the core's sound (its test)
   libcpp-httplib-dev nlohmann-json3-dev  # the scores server: HTTP and JSON
+  openssl                            # certificates for the scores client's TLS test
   libsqlite3-dev libpq-dev           # its two stores: SQLite, and PostgreSQL's client
   postgresql                         # a PostgreSQL for the store tests (started by the tests)
 )

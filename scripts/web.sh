@@ -68,8 +68,9 @@ cmake --build "$out/wasm" -j "$jobs" --target tavoni-web tavoni-headless
 site="$out/site"
 rm -rf "$site"
 mkdir -p "$site"
-page_files=(index.html tavoni-page.css tavoni-page.js page-layout.js page-sound.js page-watch.js sound-ring.js audio-worklet.js
-            manifest.webmanifest page-scores.css page-store.js page-scores.js page-ranked.js page-tables.js page-best.js page-body.js)
+page_files=(index.html tavoni-page.css tavoni-page.js page-layout.js page-picture.js picture-worker.js page-sound.js page-watch.js
+            sound-ring.js audio-worklet.js manifest.webmanifest page-scores.css page-store.js page-scores.js page-ranked.js
+            page-tables.js page-best.js page-body.js)
 for file in "${page_files[@]}"; do cp "web/$file" "$site/"; done
 cp "$out/wasm/src/app/tavoni-web.js" "$out/wasm/src/app/tavoni-web.wasm" "$site/"
 icons=()

@@ -42,9 +42,11 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
       "pause-on-focus-loss = off\n"
       "volume = 0\n"
       "right = D, Right\n"
-      "a = space\n",
+      "a = space\n"
+      "scores-server = https://scores.example.org/tavoni\n",
       &config);
   EXPECT_EQ(said, "");
+  EXPECT_STREQ(config.scoresServer, "https://scores.example.org/tavoni");
   EXPECT_EQ(config.scale, 3);
   EXPECT_EQ(config.width, 600);
   EXPECT_EQ(config.height, 700);
@@ -77,6 +79,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
       {"pause-on-focus-loss = later", "pause-on-focus-loss takes yes or no"},
       {"volume = 101", "volume takes a whole number from 0 to 100"},
       {"fullscreen = maybe", "fullscreen takes yes or no"},
+      {"scores-server = ftp://x", "scores-server takes an address that starts with http:// or https://"},
+      {"scores-server = https://", "scores-server takes an address that starts with http:// or https://"},
       {"right = NoSuchKey", "no key is called 'NoSuchKey'"},
       {"right = D,", "a key name is missing"},
       {"right = A, B, C, D, E", "at most 4 keys for one button"},
@@ -94,6 +98,7 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
     EXPECT_EQ(config.scale, 2) << c.line;
     EXPECT_EQ(config.width, 0) << c.line;
     EXPECT_EQ(config.fullscreen, 0) << c.line;
+    EXPECT_STREQ(config.scoresServer, "") << c.line;
     EXPECT_EQ(config.bindings.count[InputButtonRight], 1) << c.line;
     EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.line;
   }

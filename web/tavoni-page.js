@@ -5,6 +5,7 @@
 // rules are all in the wasm.
 import {readBody} from "./page-body.js";
 import {layout} from "./page-layout.js";
+import {createPicture} from "./page-picture.js";
 import {startScores} from "./page-ranked.js";
 import {createSound} from "./page-sound.js";
 import {createWatch, ReplayPath} from "./page-watch.js";
@@ -14,8 +15,6 @@ const display = params.get("display") || "";
 const replayUrl = params.get("replay") || "";
 const canvas = document.getElementById("screen");
 const message = document.getElementById("message");
-const context2d = canvas.getContext("2d");
-const picture = context2d.createImageData(240, 320);
 const SettingsFolder = "/tavoni";
 const LockName = "tavoni";
 const TakeOverKey = "tavoni-take-over";
@@ -34,6 +33,7 @@ const page = {
   frames: 0,          // game frames run
   presents: 0,        // pictures that differed from the one before
   draws: 0,           // pictures drawn on the canvas
+  pictureOutput: "",  // "worker" (an OffscreenCanvas) or "page"
   firstFrameAt: 0,
   firstFrameHash: "",
   audioPeak: 0,
@@ -120,21 +120,14 @@ function persist() {
 }
 
 // ---- The picture -------------------------------------------------------------
-let drawAsked = false;
+const picture = createPicture(canvas, page);
+// The pixels on the canvas now (RGBA, 240 x 320), for the tests.
+page.pixels = () => picture.pixels().then((data) => Array.from(data));
 
-function draw() {
-  drawAsked = false;
-  context2d.putImageData(picture, 0, 0);
-  if (page.draws++ === 0) page.firstFrameAt = performance.now();
-}
-
-// A changed picture: drawn at the next animation frame.
+// A changed picture.
 function show(bytes) {
-  picture.data.set(bytes);
   page.presents += 1;
-  if (drawAsked) return;
-  drawAsked = true;
-  requestAnimationFrame(draw);
+  picture.show(bytes);
 }
 
 // ---- Input -------------------------------------------------------------------

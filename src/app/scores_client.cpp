@@ -15,13 +15,20 @@ namespace {
 constexpr size_t LargestAnswer = 256u << 10;
 
 struct Address {
-  std::string hostPort;  // "http://host:port"
+  std::string hostPort;  // "http://host:port" or "https://host:port"
   std::string prefix;    // "" or "/something", without a trailing slash
 };
 
 bool SplitAddress(const std::string& address, Address* out, std::string* why) {
-  const std::string scheme = "http://";
-  if (address.rfind(scheme, 0) != 0) return *why = "the scores server's address must start with http://", false;
+  const bool secure = address.rfind("https://", 0) == 0;
+  const std::string scheme = secure ? "https://" : "http://";
+  if (address.rfind(scheme, 0) != 0) {
+    return *why = "the scores server's address must start with http:// or https://", false;
+  }
+  if (secure && !HttpsSpoken()) {
+    return *why = "this build speaks http:// only: use an http:// server on a network you trust, or a local TLS proxy",
+           false;
+  }
   const size_t slash = address.find('/', scheme.size());
   const std::string host = address.substr(scheme.size(), slash == std::string::npos ? std::string::npos : slash - scheme.size());
   if (host.empty() || host.find_first_of(" \t@?#") != std::string::npos) {

@@ -1,7 +1,7 @@
 // The scores server as the game's clients speak to it: tickets, the
-// player's name, submitted runs, their verdicts and the tables, over plain
-// HTTP. Every call waits at most its timeout and is meant for a thread of
-// its own (never the game's). The server's answers are checked as any
+// player's name, submitted runs, their verdicts and the tables, over HTTP,
+// or HTTPS where the build speaks it. Every call waits at most its timeout
+// and is meant for a thread of its own (never the game's). The server's answers are checked as any
 // outside input: at most 256 KiB, JSON of the expected shape, every field
 // of the expected type and range; anything else is "no usable answer".
 #pragma once
@@ -26,8 +26,8 @@ struct ScoresCall {
   std::string why;  // what went wrong, in words
 };
 
-// An address of the form http://HOST[:PORT][/PREFIX]. False, with why,
-// for anything else.
+// An address of the form http://HOST[:PORT][/PREFIX], or https:// where
+// the build speaks TLS. False, with why, for anything else.
 bool CheckScoresAddress(const std::string& address, std::string* why);
 
 // The player's key: 64 lower-case hexadecimal digits.

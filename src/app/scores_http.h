@@ -14,9 +14,18 @@ struct HttpAnswer {
   std::string why;  // when not answered: what went wrong, in words
 };
 
-// method and path go to hostPort ("http://host:port"); key, when given, as
-// a bearer token; body and type with POST and PUT. The whole exchange
+// Whether this build's HTTP speaks TLS: the Linux build through Debian's
+// cpp-httplib, which is built with OpenSSL; the Windows build takes the
+// library's header alone and speaks plain HTTP.
+bool HttpsSpoken();
+
+// method and path go to hostPort ("http://host:port" or "https://..."); key,
+// when given, as a bearer token; body and type with POST and PUT. The whole exchange
 // takes at most timeoutMs: a server that drips its answer is cut off too.
+// Over https the server's certificate must be trusted by the system's
+// certificates (OpenSSL's default paths, SSL_CERT_FILE and SSL_CERT_DIR
+// among them) and made out to the host; a certificate that is not is
+// said in why.
 HttpAnswer SendHttp(const std::string& hostPort, const std::string& method, const std::string& path,
                     const std::string& key, const std::string& body, const std::string& type, int timeoutMs,
                     size_t largest);

@@ -54,6 +54,15 @@ struct WebGame {
 
 WebGame Game = {};
 
+// The last state text handed to the page: it stays valid until the next
+// call of tavoni_state.
+struct WebStateText {
+  char* text;
+  size_t length;
+};
+
+WebStateText StateText = {};
+
 // Asks the page to write the settings when they differ from what was
 // written last: it reads the stored file back from the browser, then calls
 // tavoni_write_settings.
@@ -290,25 +299,23 @@ EMSCRIPTEN_KEEPALIVE int tavoni_sound_on() {
 // The game's state as the headless runner reports it, as JSON; after a
 // replay, the state it ended in.
 EMSCRIPTEN_KEEPALIVE const char* tavoni_state() {
-  static char* text = nullptr;
-  static size_t length = 0;
-  std::free(text);
-  text = nullptr;
+  std::free(StateText.text);
+  StateText.text = nullptr;
   if (!Game.running && Game.replay) {
     FILE* in = std::fopen(ReplayStatePath, "rb");
     if (!in) return "";
-    FILE* out = open_memstream(&text, &length);
+    FILE* out = open_memstream(&StateText.text, &StateText.length);
     int c;
     while ((c = std::fgetc(in)) != EOF) std::fputc(c, out);
     std::fclose(in);
     std::fclose(out);
-    return text;
+    return StateText.text;
   }
   if (!Game.running) return "";
-  FILE* out = open_memstream(&text, &length);
+  FILE* out = open_memstream(&StateText.text, &StateText.length);
   WriteStateJson(out, Game.frames);
   std::fclose(out);
-  return text;
+  return StateText.text;
 }
 
 }  // extern "C"

@@ -202,7 +202,7 @@ TEST(ScoresClientTest, AServerThatIsNotThereIsUnreachableAndABadAddressIsRefused
   const ScoresCall dead = TakeTicket("http://127.0.0.1:" + std::to_string(port), 2000, &ticket);
   EXPECT_EQ(dead.outcome, ScoresUnreachable) << dead.why;
   EXPECT_NE(dead.why.find("no answer"), std::string::npos) << dead.why;
-  for (const char* address : {"https://example.org", "ftp://x", "http://", "http:///api", "http://a b"}) {
+  for (const char* address : {"https://", "ftp://x", "http://", "http:///api", "http://a b", "https://a?b"}) {
     const ScoresCall bad = TakeTicket(address, 2000, &ticket);
     EXPECT_EQ(bad.outcome, ScoresRefused) << address << ": " << bad.why;
   }

@@ -1,11 +1,12 @@
 // The Windows build's scores client under wine, against a real tavoni-scores
 // on 127.0.0.1 with a SQLite file: tavoni.exe --submit sends a ranked run
 // recorded by the native program and prints the verdict, --scores prints
-// the table, and a server that is gone is said; a ranked session in the
-// window, in a virtual X server, is sent at "Game Over". The player's key is made in
-// the wine profile's application data, whose name is not ASCII. Label
-// "windows"; skipped, with the reason, where the Windows build is not made
-// or wine cannot start.
+// the table, a server that is gone is said and an https:// address is
+// refused; a ranked session in the window, in a virtual X server, is sent
+// at "Game Over". The player's key is made in the wine profile's
+// application data, whose name is not ASCII. Label "windows"; skipped,
+// with the reason, where the Windows build is not made or wine cannot
+// start.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -77,6 +78,10 @@ TEST_F(WineScoresTest, SubmitPrintsTheVerdictAndScoresTheTable) {
   EXPECT_EQ(Tavoni({"--scores", address_}, &output), 0) << output;
   EXPECT_NE(output.find("1  wine-player"), std::string::npos) << output;
   EXPECT_NE(output.find(GroupedNumber(seen.score)), std::string::npos) << output;
+
+  // This build speaks plain HTTP: an https:// address is refused as such.
+  EXPECT_EQ(Tavoni({"--scores", "https://127.0.0.1:" + std::to_string(server_.port())}, &output), 2) << output;
+  EXPECT_NE(output.find("this build speaks http:// only"), std::string::npos) << output;
 
   server_.Stop();
   EXPECT_EQ(Tavoni({"--scores", address_}, &output), 1) << output;

@@ -1,5 +1,7 @@
 // The page in headless Chromium, as a player uses it: the first frame is
-// the desktop's title frame, the controls card shows on the first visit,
+// the desktop's title frame, drawn pixel for pixel as the native program
+// draws it (by the canvas's worker, or by the page where there is no
+// OffscreenCanvas), the controls card shows on the first visit,
 // a tap starts a run, Right turns the bird, Escape opens the menu, the pad
 // and the keys work the menu as in the window (P, M, the volume keys, F1
 // without the browser's help), losing the focus or being hidden pauses a
@@ -18,19 +20,21 @@
 // frame, each with the headless runner's picture, holds while paused, runs
 // eight frames a frame at 8x, takes the window's keys and goes back to the
 // run where it was, with the stored settings untouched.
-//   node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav WATCH.tvr WATCH.hashes
-//        [SCREENSHOT_DIR]
+//   node browser_test.mjs SITE_DIR TITLE_HASH TITLE.png REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav WATCH.tvr
+//        WATCH.hashes [SCREENSHOT_DIR]
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
+import zlib from "node:zlib";
 
 import {Browser} from "./devtools.mjs";
 import {serveSite} from "./site_server.mjs";
 
-const [site, titleHash, replayFile, replayStateFile, highScoreFile, watchFile, watchHashesFile, shots] = process.argv.slice(2);
+const [site, titleHash, titlePng, replayFile, replayStateFile, highScoreFile, watchFile, watchHashesFile, shots] =
+  process.argv.slice(2);
 if (!watchHashesFile) {
-  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav WATCH.tvr " +
-                "WATCH.hashes [SCREENSHOT_DIR]");
+  console.error("usage: node browser_test.mjs SITE_DIR TITLE_HASH TITLE.png REPLAY.tvr REPLAY.state.json HIGH_SCORE.sav " +
+                "WATCH.tvr WATCH.hashes [SCREENSHOT_DIR]");
   process.exit(2);
 }
 
@@ -63,6 +67,52 @@ function longReplayBytes() {
   return Buffer.concat([data, check]);
 }
 const longReplay = longReplayBytes();
+
+// The RGB pixels of an 8-bit RGB PNG file without interlacing (as the
+// native program writes its screenshots).
+function pngPixels(file) {
+  const bytes = fs.readFileSync(file);
+  const width = bytes.readUInt32BE(16);
+  const height = bytes.readUInt32BE(20);
+  assert.deepEqual([...bytes.subarray(24, 29)], [8, 2, 0, 0, 0], `${file}: 8-bit RGB, not interlaced`);
+  const pieces = [];
+  for (let at = 8; at < bytes.length;) {
+    const length = bytes.readUInt32BE(at);
+    if (bytes.toString("latin1", at + 4, at + 8) === "IDAT") pieces.push(bytes.subarray(at + 8, at + 8 + length));
+    at += 12 + length;
+  }
+  const packed = zlib.inflateSync(Buffer.concat(pieces));
+  const row = width * 3;
+  const out = Buffer.alloc(row * height);
+  for (let y = 0; y < height; ++y) {
+    const filter = packed[y * (row + 1)];
+    for (let x = 0; x < row; ++x) {
+      const a = x >= 3 ? out[y * row + x - 3] : 0;
+      const b = y > 0 ? out[(y - 1) * row + x] : 0;
+      const c = x >= 3 && y > 0 ? out[(y - 1) * row + x - 3] : 0;
+      const p = a + b - c;
+      const nearest = Math.abs(p - a) <= Math.abs(p - b) && Math.abs(p - a) <= Math.abs(p - c) ? a
+                    : Math.abs(p - b) <= Math.abs(p - c) ? b : c;
+      const guess = [0, a, b, (a + b) >> 1, nearest][filter];
+      out[y * row + x] = (packed[y * (row + 1) + 1 + x] + guess) & 255;
+    }
+  }
+  return {width, height, rgb: out};
+}
+
+// How many pixels of the canvas differ from the native program's picture
+// (a worker that never answers gives no pixels at all).
+async function pixelsAgainst(page, picture) {
+  const rgba = await page.evaluate(
+    "Promise.race([window.tavoni.pixels(), new Promise((resolve) => setTimeout(() => resolve([]), 5000))])");
+  assert.equal(rgba.length, picture.width * picture.height * 4, "the canvas is the game's 240 x 320");
+  let differ = 0;
+  for (let i = 0; i < picture.width * picture.height; ++i) {
+    const [r, g, b] = picture.rgb.subarray(i * 3, i * 3 + 3);
+    if (rgba[i * 4] !== r || rgba[i * 4 + 1] !== g || rgba[i * 4 + 2] !== b || rgba[i * 4 + 3] !== 255) ++differ;
+  }
+  return differ;
+}
 
 // Every request each server saw, as "host path".
 const requests = [];
@@ -162,6 +212,11 @@ async function desktop(browser, base) {
   await started(page);
   assert.equal(await page.evaluate("window.tavoni.firstFrameHash"), titleHash, "the first frame is the title frame");
   assert.equal(await page.evaluate(`${state}.GameState`), 0);
+  // The canvas, drawn by its worker, shows the title pixel for pixel as the
+  // native program draws it.
+  await page.waitFor("window.tavoni.draws > 0", "the title drawn");
+  assert.equal(await page.evaluate("window.tavoni.pictureOutput"), "worker");
+  assert.equal(await pixelsAgainst(page, pngPixels(titlePng)), 0, "the canvas is the native title frame");
   // For docs/performance.md: what the first load fetched, and how soon the
   // first frame was drawn.
   const load = await page.evaluate(
@@ -615,6 +670,19 @@ async function pickedReplay(browser, base) {
 
 // Without an AudioWorklet (a page outside a secure context), a
 // ScriptProcessorNode plays the sound.
+// A browser that cannot hand the canvas to a worker: the page draws the
+// pictures itself, the same pixels.
+async function pictureOnPage(browser, base) {
+  const page = await browser.newPage();
+  await page.send("Page.addScriptToEvaluateOnNewDocument", {source: "delete window.OffscreenCanvasRenderingContext2D;"});
+  await page.navigate(base + "index.html");
+  await started(page);
+  await page.waitFor("window.tavoni.draws > 0", "the title drawn");
+  assert.equal(await page.evaluate("window.tavoni.pictureOutput"), "page");
+  assert.equal(await pixelsAgainst(page, pngPixels(titlePng)), 0, "the canvas is the native title frame");
+  await page.close();
+}
+
 async function scriptProcessorSound(browser, base) {
   const page = await browser.newPage();
   await page.send("Page.addScriptToEvaluateOnNewDocument",
@@ -642,10 +710,10 @@ async function greyWithoutSound(browser, base) {
   await frames(page, 3);
   await page.waitFor("window.tavoni.draws > 0", "a picture drawn");
   const [colours, greys, levels] = await page.evaluate(
-    "(() => { const c = document.getElementById('screen'); const d = c.getContext('2d').getImageData(0, 0, 240, 320).data;" +
+    "window.tavoni.pixels().then((d) => {" +
     " let colours = 0, greys = new Set(), levels = new Set(); for (let i = 0; i < d.length; i += 4) {" +
     " if (d[i] !== d[i + 1] || d[i] !== d[i + 2]) ++colours; else greys.add(d[i]); levels.add(d[i]); }" +
-    " return [colours, greys.size, levels.size]; })()");
+    " return [colours, greys.size, levels.size]; })");
   assert.equal(colours, 0, "every pixel is a grey");
   assert.ok(greys > 2 && levels <= 16, `the title in a few of the 16 greys (${greys})`);
   assert.equal(await page.evaluate("window.tavoni.audioState"), "none");
@@ -767,6 +835,8 @@ async function offline(browser) {
   await page.waitFor("window.tavoni && window.tavoni.frames > 0 && navigator.serviceWorker.controller !== null",
                      "the page started offline");
   assert.equal(await page.evaluate("window.tavoni.firstFrameHash"), titleHash, "the title frame, offline");
+  await page.waitFor("window.tavoni.draws > 0", "the title drawn, offline");
+  assert.equal(await pixelsAgainst(page, pngPixels(titlePng)), 0, "the title on the canvas, offline");
   assert.deepEqual(page.errors, []);
   await page.close();
 }
@@ -816,6 +886,7 @@ try {
     ["watch view", () => watchView(browser, base)],
     ["watch view on a phone", () => phoneWatch(browser, base)],
     ["refused replays", () => refusedReplays(browser, base, port)],
+    ["picture on the page", () => pictureOnPage(browser, base)],
     ["script processor", () => scriptProcessorSound(browser, base)],
     ["picked replay", () => pickedReplay(browser, base)],
     ["long replay", () => longReplayPlays(browser, base)],

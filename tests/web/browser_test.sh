@@ -9,12 +9,12 @@ site="$2"
 replays="$3"
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
-"$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title"
+"$native" --headless --frames 1 --settings "$work/fresh.sav" --hashes "$work/title" --screenshot "1:$work/title.png"
 title_hash="$(awk '$1 == 1 {print $2}' "$work/title")"
 # A run of the random player for the watch view, and the hash of each of
 # its frames as the headless runner plays it back.
 "$native" --headless --random-input 11 --frames 1600 --settings "$work/watch.sav" --record "$work/watch.tvr"
 "$native" --headless --replay "$work/watch.tvr" --hashes "$work/watch.hashes"
-node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" \
+node "$(dirname "$0")/browser_test.mjs" "$site" "$title_hash" "$work/title.png" \
   "$replays/great-chain.tvr" "$replays/great-chain.state.json" "$replays/start-hs300.sav" \
   "$work/watch.tvr" "$work/watch.hashes" ${TAVONI_SCREENSHOTS:+"$TAVONI_SCREENSHOTS"}

@@ -157,10 +157,11 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     return true;
   }
   if (key == "scores-server") {
-    // Plain HTTP: a server elsewhere is reached through a local TLS proxy.
-    const bool web = value.rfind("http://", 0) == 0 && value.size() > 7;
+    // http:// or https:// (a build without TLS says so when it is used).
+    const size_t scheme = value.rfind("http://", 0) == 0 ? 7 : value.rfind("https://", 0) == 0 ? 8 : 0;
+    const bool web = scheme > 0 && value.size() > scheme;
     if (!web || value.size() >= sizeof config->scoresServer || value.find_first_of(" \t") != std::string::npos) {
-      return *why = "scores-server takes an address that starts with http://", false;
+      return *why = "scores-server takes an address that starts with http:// or https://", false;
     }
     std::snprintf(config->scoresServer, sizeof config->scoresServer, "%s", value.c_str());
     return true;

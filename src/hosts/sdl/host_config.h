@@ -22,7 +22,7 @@ struct HostConfig {
   uint8_t pauseOnFocusLoss;
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
-  // The scores server (an http:// address; "": none), whether
+  // The scores server (an http:// or https:// address; "": none), whether
   // the window's sessions are ranked there, and the player's name on it
   // ("": the login name).
   char scoresServer[256];
