@@ -63,9 +63,10 @@ double NowMs() {
   return t.tv_sec * 1e3 + t.tv_nsec / 1e6;
 }
 
-// The main loop's wait on the desktop host: sleep through all but the last
-// millisecond, then poll. Reports how far each wait ends from 2 x wait, and
-// the processor time the waiting takes.
+// The main loop's wait on the desktop host: one sleep until the tick count
+// says the frame is due (another where it ends early). Reports how far each
+// wait ends from 2 x wait, the sleeps a wait takes, and the processor time
+// the waiting takes.
 void BM_FrameWait(benchmark::State& state) {
   char error[128];
   SdlHostOptions options = {};
@@ -75,11 +76,13 @@ void BM_FrameWait(benchmark::State& state) {
   std::vector<double> late;
   const std::clock_t cpuStart = std::clock();
   const double wallStart = NowMs();
+  uint64_t sleeps = 0;
   for (auto _ : state) {
     const double start = NowMs();
     StartFrameTimer();
     for (int32_t elapsed = GetFrameTimerElapsed(); elapsed < target; elapsed = GetFrameTimerElapsed()) {
-      Sleep(target - elapsed > 1 ? static_cast<DWORD>(target - elapsed - 1) : 0);
+      Sleep(static_cast<DWORD>(target - elapsed));
+      ++sleeps;
     }
     late.push_back(NowMs() - start - target);
   }
@@ -91,6 +94,7 @@ void BM_FrameWait(benchmark::State& state) {
   state.counters["late_p99_ms"] = late[late.size() * 99 / 100];
   state.counters["late_max_ms"] = late.back();
   state.counters["cpu_percent"] = 100.0 * cpu / wall;
+  state.counters["sleeps_per_wait"] = static_cast<double>(sleeps) / static_cast<double>(late.size());
 }
 BENCHMARK(BM_FrameWait)->Arg(4)->Arg(38)->Arg(120)->Iterations(100)->Unit(benchmark::kMillisecond);
 

@@ -123,7 +123,7 @@ class DesktopTest : public DeviceTest {
     // that tests running side by side never share a server.
     int numberPipe[2];
     ASSERT_EQ(pipe(numberPipe), 0);
-    server_ = StartProcess({xvfb, "-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp", "-noreset"},
+    server_ = StartProcess({xvfb, "-displayfd", "3", "-screen", "0", ScreenSize(), "-nolisten", "tcp", "-noreset"},
                            ChildEnvironment{}, folder_, numberPipe[1]);
     close(numberPipe[1]);
     std::string number;
@@ -152,6 +152,9 @@ class DesktopTest : public DeviceTest {
     ASSERT_EQ(mkdir(data_.c_str(), 0700), 0);
     ASSERT_EQ(mkdir(config_.c_str(), 0700), 0);
   }
+
+  // The virtual screen's size and depth.
+  virtual std::string ScreenSize() const { return "1024x768x24"; }
 
   void TearDown() override {
     for (ChildProcess& game : games_) StopProcess(game, 5000);

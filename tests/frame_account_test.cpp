@@ -143,19 +143,23 @@ TEST(FrameAccount, TheWaitBeforeTheNextFrameIsInWholeMillisecondsRoundedUp) {
 }
 
 // The window's clock: a frame lasts its work plus 2 x wait ms from the end
-// of the present, when the frame timer starts, and sleeps through all but
-// the last of them. The virtual clock advances 1 ms at every reading: over
-// its 2 x wait ms the wait costs only its own three (the timer's start, one
-// before the sleep and one after it), two when there is nothing to wait
+// of the present, when the frame timer starts, and sleeps once, until the
+// tick count says the frame is due (the host's sleep ends as the tick count
+// moves on by what it was asked). The virtual clock advances 1 ms at every
+// reading: over its 2 x wait ms the wait costs its three (the timer's
+// start, one before the sleep and one after it), of which the one before
+// the sleep moves the sleep's end on too; two when there is nothing to wait
 // for.
 class WindowWaitTest : public DeviceTest {};
 
-TEST_F(WindowWaitTest, EachFrameWaitsTwiceTheDelayAfterItsPresent) {
+TEST_F(WindowWaitTest, EachFrameWaitsTwiceTheDelayAfterItsPresentInOneSleep) {
   ShowTitleScreen();
   for (uint32_t wait : {0u, 1u, 2u, 3u, 15u, 16u, 30u, 200u}) {
     SaveRecord.wait = static_cast<uint8_t>(wait);
+    const uint32_t sleeps = VirtualSleeps();
     ASSERT_TRUE(MainLoopFrame(WithFrameWait));
     EXPECT_GE(PlatformState.timerStart, VirtualLastPresentTick()) << "the timer starts after the present";
-    EXPECT_EQ(VirtualClock() - PlatformState.timerStart, wait ? 2 * wait + 1 : 2) << "wait " << wait;
+    EXPECT_EQ(VirtualClock() - PlatformState.timerStart, wait ? 2 * wait + 2 : 2) << "wait " << wait;
+    EXPECT_EQ(VirtualSleeps() - sleeps, wait ? 1u : 0u) << "wait " << wait;
   }
 }

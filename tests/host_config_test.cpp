@@ -42,6 +42,7 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
       "pause-on-focus-loss = off\n"
       "volume = 0\n"
       "right = D, Right\n"
+      "scaling = Fill\n"
       "a = space\n"
       "scores-server = https://scores.example.org/tavoni\n",
       &config);
@@ -56,6 +57,8 @@ TEST(HostConfig, LinesSetTheWindowTheSoundAndTheKeys) {
   EXPECT_EQ(config.fullscreen, 1);
   EXPECT_EQ(config.pauseOnFocusLoss, 0);
   EXPECT_EQ(config.volume, 0u);
+  EXPECT_EQ(config.scaling, ScalingFill);
+  EXPECT_EQ(DefaultHostConfig().scaling, ScalingWhole);
   ASSERT_EQ(config.bindings.count[InputButtonRight], 2);
   EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_d);
   EXPECT_EQ(config.bindings.keys[InputButtonRight][1], SDLK_RIGHT);
@@ -79,6 +82,8 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
       {"pause-on-focus-loss = later", "pause-on-focus-loss takes yes or no"},
       {"volume = 101", "volume takes a whole number from 0 to 100"},
       {"fullscreen = maybe", "fullscreen takes yes or no"},
+      {"scaling = stretch", "scaling takes whole or fill"},
+      {"scaling =", "scaling takes whole or fill"},
       {"scores-server = ftp://x", "scores-server takes an address that starts with http:// or https://"},
       {"scores-server = https://", "scores-server takes an address that starts with http:// or https://"},
       {"right = NoSuchKey", "no key is called 'NoSuchKey'"},
@@ -98,6 +103,7 @@ TEST(HostConfig, ABrokenLineIsReportedWithItsNumberAndChangesNothing) {
     EXPECT_EQ(config.scale, 2) << c.line;
     EXPECT_EQ(config.width, 0) << c.line;
     EXPECT_EQ(config.fullscreen, 0) << c.line;
+    EXPECT_EQ(config.scaling, ScalingWhole) << c.line;
     EXPECT_STREQ(config.scoresServer, "") << c.line;
     EXPECT_EQ(config.bindings.count[InputButtonRight], 1) << c.line;
     EXPECT_EQ(config.bindings.keys[InputButtonRight][0], SDLK_RIGHT) << c.line;

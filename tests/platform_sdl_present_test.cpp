@@ -7,7 +7,11 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <random>
+#include <vector>
 
+#include "desktop_support.h"
+#include "hosts/sdl/controls_card.h"
 #include "hosts/sdl/sdl_host.h"
 #include "platform/shell.h"
 #include "system/gx.h"
@@ -23,10 +27,11 @@ class SdlPresentTest : public DeviceTest {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
   }
 
-  static void StartHost(SdlRendererChoice renderer) {
+  static void StartHost(SdlRendererChoice renderer, int scale = 1, PictureScaling scaling = ScalingWhole) {
     char error[256] = {};
     SdlHostOptions options;
-    options.scale = 1;
+    options.scale = scale;
+    options.config.scaling = scaling;
     options.fullscreen = false;
     options.renderer = renderer;
     ASSERT_TRUE(StartSdlHost(options, error, sizeof error)) << error;
@@ -74,13 +79,50 @@ class SdlPresentTest : public DeviceTest {
     SDL_PushEvent(&event);
   }
 
+  // The window's pixels as 0x00RRGGBB, read back from the renderer or,
+  // where the host draws the window's surface itself, from the surface.
+  static Screenshot WindowPixels() {
+    Screenshot shot;
+    SDL_Window* window = Window();
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window)) {
+      SDL_GetRendererOutputSize(renderer, &shot.width, &shot.height);
+      shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
+      SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB888, shot.pixels.data(), shot.width * 4);
+    } else if (SDL_Surface* surface = SDL_GetWindowSurface(window)) {
+      shot.width = surface->w;
+      shot.height = surface->h;
+      shot.pixels.assign(static_cast<size_t>(shot.width) * shot.height, 0);
+      SDL_ConvertPixels(shot.width, shot.height, surface->format->format, surface->pixels, surface->pitch,
+                        SDL_PIXELFORMAT_RGB888, shot.pixels.data(), shot.width * 4);
+    }
+    for (uint32_t& pixel : shot.pixels) pixel &= 0xFFFFFF;
+    return shot;
+  }
+
   // The colour of the window's pixel (0, 0), at scale 1 the picture's.
   static uint32_t WindowCorner() {
-    SDL_Renderer* renderer = SDL_GetRenderer(Window());
-    uint32_t pixel = 0;
-    const SDL_Rect corner = {0, 0, 1, 1};
-    SDL_RenderReadPixels(renderer, &corner, SDL_PIXELFORMAT_RGB888, &pixel, 4);
-    return pixel & 0xFFFFFF;
+    const Screenshot shot = WindowPixels();
+    return shot.pixels.empty() ? 0xFFFFFFFFu : shot.pixels[0];
+  }
+
+  // The window's pixels that are not the picture as it is decoded now,
+  // scaled as a whole multiple at its place and black around it.
+  static int32_t WrongPixels(const Screenshot& shot) {
+    std::vector<uint32_t> picture(240 * 320);
+    DecodeDisplay(CurrentDisplayMemory(), picture.data());
+    const PictureRect placed = FitPicture(shot.width, shot.height);
+    const int32_t factor = placed.width / 240;
+    int32_t wrong = 0;
+    for (int32_t y = 0; y < shot.height; ++y) {
+      for (int32_t x = 0; x < shot.width; ++x) {
+        const int32_t px = x - placed.x;
+        const int32_t py = y - placed.y;
+        const bool inside = px >= 0 && py >= 0 && px < placed.width && py < placed.height;
+        const uint32_t expected = inside ? picture[(py / factor) * 240 + px / factor] : 0;
+        wrong += shot.At(x, y) != expected;
+      }
+    }
+    return wrong;
   }
 };
 
@@ -144,6 +186,104 @@ TEST_F(SdlPresentTest, TheWindowIsDrawnAgainWhenItAsksWithoutAnUpload) {
   Send(SDL_WINDOWEVENT_EXPOSED);
   PumpHostEvents();
   EXPECT_EQ(CurrentSdlPresentCounts().renders, before.renders + 1);
+}
+
+// Drawn by the host into the window's surface, frame after frame of small
+// changes anywhere (only the changed part of each row is drawn again), then
+// after a resize (a new surface, drawn whole): always the picture, pixel
+// for pixel, at the largest whole multiple, with black around it.
+TEST_F(SdlPresentTest, TheWindowsSurfaceShowsEveryChangeOfThePicturePixelForPixel) {
+  StartHost(SdlRendererSoftware, 2);
+  SelectDisplayKind(DisplayColor);
+  ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
+  ASSERT_STREQ(CurrentSdlRendererName(), "software");
+  ASSERT_EQ(SDL_GetRenderer(Window()), nullptr) << "the host draws the surface itself";
+  uint8_t* memory = const_cast<uint8_t*>(CurrentDisplayMemory().base);
+  std::mt19937 random(11);
+  for (size_t i = 0; i < 240 * 320 * 2; ++i) memory[i] = static_cast<uint8_t>(random());
+  Show();
+  PumpHostEvents();
+  Screenshot shot = WindowPixels();
+  ASSERT_EQ(shot.width, 480);
+  EXPECT_EQ(WrongPixels(shot), 0);
+  for (int frame = 0; frame < 20; ++frame) {
+    // A few pixels anywhere, a row's ends, a whole row, and one pixel that
+    // goes back and forth (what the window showed before it counts).
+    for (int i = 0; i < 5; ++i) memory[2 * (random() % (240 * 320))] ^= 0x5A;
+    memory[2 * (240 * 50 + 77)] ^= 0x81;
+    memory[2 * (240 * (random() % 320))] ^= 0x0F;
+    memory[2 * (240 * (random() % 320) + 239) + 1] ^= 0xF0;
+    for (int x = 0; x < 480; ++x) memory[480 * (frame * 13 % 320) + x] = static_cast<uint8_t>(frame + x);
+    Show();
+    ASSERT_EQ(WrongPixels(WindowPixels()), 0) << "frame " << frame;
+  }
+  // A larger window: the same picture, three times its size, centred.
+  SDL_SetWindowSize(Window(), 1000, 1100);
+  PumpHostEvents();
+  Show();
+  shot = WindowPixels();
+  ASSERT_EQ(shot.width, 1000);
+  EXPECT_EQ(WrongPixels(shot), 0);
+  memory[100] ^= 0xFF;
+  Show();
+  EXPECT_EQ(WrongPixels(WindowPixels()), 0);
+}
+
+// The overlay (the controls card's blue) lies over the picture in the
+// window's surface from the next picture on, whether or not the window
+// asked for a repaint meanwhile, and goes again with it.
+TEST_F(SdlPresentTest, TheOverlayIsDrawnOverTheSurfacesPictureAndGoesWithIt) {
+  StartHost(SdlRendererSoftware, 2);
+  SelectDisplayKind(DisplayColor);
+  ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
+  Show();
+  PumpHostEvents();
+  const Screenshot plain = WindowPixels();
+  EXPECT_EQ(WrongPixels(plain), 0);
+  SetControlsCardShown(true);
+  uint8_t* memory = const_cast<uint8_t*>(CurrentDisplayMemory().base);
+  memory[0] ^= 0xFF;
+  Show();
+  const Screenshot lined = WindowPixels();
+  int32_t differ = 0;
+  for (size_t i = 0; i < plain.pixels.size(); ++i) differ += plain.pixels[i] != lined.pixels[i];
+  EXPECT_GT(differ, 1000) << "no line over the picture";
+  SetControlsCardShown(false);
+  PumpHostEvents();
+  EXPECT_EQ(WrongPixels(WindowPixels()), 0);
+}
+
+// scaling = fill: the picture as large as fits, as the host's sharp scaling
+// draws it, black around it.
+TEST_F(SdlPresentTest, FillDrawsTheLargestPictureThatFitsSharply) {
+  StartHost(SdlRendererSoftware, 3, ScalingFill);
+  SelectDisplayKind(DisplayColor);
+  ASSERT_EQ(GXOpenDisplay(nullptr, GX_FULLSCREEN), 1);
+  uint8_t* memory = const_cast<uint8_t*>(CurrentDisplayMemory().base);
+  std::mt19937 random(12);
+  for (size_t i = 0; i < 240 * 320 * 2; ++i) memory[i] = static_cast<uint8_t>(random());
+  SDL_SetWindowSize(Window(), 1000, 1080);
+  PumpHostEvents();
+  Show();
+  PumpHostEvents();
+  const Screenshot shot = WindowPixels();
+  ASSERT_EQ(shot.width, 1000);
+  ASSERT_EQ(shot.height, 1080);
+  const PictureRect placed = CurrentSdlPicturePlace();
+  EXPECT_EQ(placed.x, 95);
+  EXPECT_EQ(placed.y, 0);
+  EXPECT_EQ(placed.width, 810);
+  EXPECT_EQ(placed.height, 1080);
+  std::vector<uint32_t> expected(static_cast<size_t>(placed.width) * placed.height);
+  ASSERT_TRUE(ScaleSdlPicture(expected.data(), placed.width, placed.height, placed.width));
+  int32_t wrong = 0;
+  for (int32_t y = 0; y < shot.height; ++y) {
+    for (int32_t x = 0; x < shot.width; ++x) {
+      const bool inside = x >= placed.x && x < placed.x + placed.width;
+      wrong += shot.At(x, y) != (inside ? expected[static_cast<size_t>(y) * placed.width + x - placed.x] : 0u);
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(SdlPresentTest, ThePlayersOwnRenderDriverComesBeforeTheCommandLine) {

@@ -15,6 +15,7 @@
 #include "app/scores_commands.h"
 #include "app/session_runner.h"
 #include "app/win_main.h"
+#include "game/main_loop.h"
 #include "hosts/sdl/sdl_audio.h"
 #include "hosts/sdl/sdl_host.h"
 #include "hosts/sdl/window_memory.h"
@@ -63,6 +64,34 @@ void WindowFrame(uint32_t frames) {
   RankedWindowFrame(frames);
   BestRunsFrame(frames);
   ReplayWatchFrame(frames);
+}
+
+// The window's sessions, in one window: one in an unranked window; in a
+// ranked one, a session per run, each begun back on the title after the
+// run before. The outputs the command line names (a recording, hashes, a
+// state, pictures) are the first session's.
+int PlayWindowSessions(LaunchOptions options) {
+  int status = 0;
+  if (!StartWinMain(nullptr, SW_SHOW, &status)) return status;
+  StartMainLoop();
+  while (MainLoopFrame(WithFrameWait)) {
+    if (!RankedSessionDue()) continue;
+    options.recordPath.clear();
+    options.hashesPath.clear();
+    options.statePath.clear();
+    options.screenshots.clear();
+    BeginNextRankedSession(&options);
+    bool begun = false;
+    const int ended = BeginNextSession(options, status, &begun);
+    if (!begun) {
+      EndWinMain();
+      return ended;
+    }
+    status = ended;
+  }
+  EndMainLoop();
+  EndWinMain();
+  return status;
 }
 
 }  // namespace
@@ -152,7 +181,7 @@ int main(int argc, char** argv) {
   SetSdlDisplayLostHandler(EndWithoutDisplay);
   SetSdlSessionEndHandler(EndWithSession);
   StartSdlAudio();
-  status = WinMain(nullptr, nullptr, nullptr, SW_SHOW);
+  status = PlayWindowSessions(options);
   StopSdlAudio();
   StopSdlHost();
   if (single) DisableInstanceLookup();

@@ -16,6 +16,7 @@
 #include "app/input_journal.h"
 #include "app/player_files.h"
 #include "app/scores_client.h"
+#include "app/session_turns.h"
 #include "game/main_loop.h"
 #include "hosts/sdl/controls_card.h"
 #include "system/native_files.h"
@@ -41,7 +42,9 @@ struct RankedWindowState {
   std::string server;
   std::string name;
   std::string folder;
-  // The ticket, once the thread has it.
+  // The ticket, once the thread has it; asked again at every run's end,
+  // for the next session.
+  bool ticketWanted = false;
   bool ticketDone = false;
   bool haveTicket = false;
   ReplayTicket ticket = {};
@@ -50,6 +53,8 @@ struct RankedWindowState {
   bool ranked = false;
   bool notRankedShown = false;
   bool handedOver = false;
+  SessionTurns turns = {};
+  bool nextDue = false;  // back on the title after a run: a new session begins
   bool runWaiting = false;
   std::vector<uint8_t> run;
   // What is to be shown, when fresh.
@@ -188,17 +193,19 @@ void Work(bool wantTicket) {
   Ranked.wake.notify_all();
 }
 
+void TakeNextTicket() {
+  ReplayTicket ticket = {};
+  const ScoresCall call = TakeTicket(Ranked.server, RequestTimeoutMs, &ticket);
+  std::lock_guard<std::mutex> hold(Ranked.lock);
+  Ranked.ticketDone = true;
+  Ranked.haveTicket = call.outcome == ScoresDone;
+  Ranked.ticket = ticket;
+  Ranked.ticketWhy = call.why;
+  Ranked.wake.notify_all();
+}
+
 void WorkUntilDone(bool wantTicket) {
-  if (wantTicket) {
-    ReplayTicket ticket = {};
-    const ScoresCall call = TakeTicket(Ranked.server, RequestTimeoutMs, &ticket);
-    std::lock_guard<std::mutex> hold(Ranked.lock);
-    Ranked.ticketDone = true;
-    Ranked.haveTicket = call.outcome == ScoresDone;
-    Ranked.ticket = ticket;
-    Ranked.ticketWhy = call.why;
-    Ranked.wake.notify_all();
-  }
+  if (wantTicket) TakeNextTicket();
   std::string key;
   std::string why;
   if (!LoadOrMakePlayerKey(Ranked.folder, &key, &why)) {
@@ -210,15 +217,37 @@ void WorkUntilDone(bool wantTicket) {
   SendPendingRuns(key);
   for (;;) {
     std::vector<uint8_t> bytes;
+    bool ticketWanted = false;
     {
       std::unique_lock<std::mutex> hold(Ranked.lock);
-      Ranked.wake.wait(hold, [] { return Ranked.stop || Ranked.runWaiting; });
-      if (!Ranked.runWaiting) return;
+      Ranked.wake.wait(hold, [] { return Ranked.stop || Ranked.runWaiting || Ranked.ticketWanted; });
+      if (!Ranked.runWaiting && !Ranked.ticketWanted) return;
       bytes.swap(Ranked.run);
       Ranked.runWaiting = false;
+      ticketWanted = Ranked.ticketWanted && !Ranked.stop;
+      Ranked.ticketWanted = false;
     }
-    Submit(key, bytes);
+    // The next session's ticket first: it is wanted on the title, a few
+    // seconds away, and the verdict may take longer.
+    if (ticketWanted) TakeNextTicket();
+    if (!bytes.empty()) Submit(key, bytes);
   }
+}
+
+// With the lock held, before a session begins: the ticket the thread has
+// taken goes with it (a ticket ranks one session only), or the session is
+// not ranked, and says why.
+bool TakeTicketFor(LaunchOptions* options) {
+  Ranked.ranked = Ranked.haveTicket;
+  if (Ranked.haveTicket) {
+    options->ranked = true;
+    options->ticket = Ranked.ticket;
+    Ranked.haveTicket = false;
+    return true;
+  }
+  const std::string why = Ranked.ticketDone ? Ranked.ticketWhy : "the scores server did not answer in time";
+  ReportFailure("this session is not ranked: %s", why.c_str());
+  return false;
 }
 
 }  // namespace
@@ -246,14 +275,7 @@ void BeginRankedWindow(const HostConfig& config, LaunchOptions* options) {
   }
   std::unique_lock<std::mutex> hold(Ranked.lock);
   Ranked.wake.wait_for(hold, std::chrono::milliseconds(TicketWaitMs), [] { return Ranked.ticketDone; });
-  if (Ranked.haveTicket) {
-    options->ranked = true;
-    options->ticket = Ranked.ticket;
-    Ranked.ranked = true;
-    return;
-  }
-  const std::string why = Ranked.ticketDone ? Ranked.ticketWhy : "the scores server did not answer in time";
-  ReportFailure("this session is not ranked: %s", why.c_str());
+  if (TakeTicketFor(options)) return;
   // Only this session's ticket is lost: the thread stays for the runs kept
   // from earlier sessions.
   Ranked.ticketDone = true;
@@ -268,12 +290,20 @@ void RankedWindowFrame(uint32_t frames) {
     const char* lines[] = {"Not ranked:", "no scores server"};
     ShowNote(lines, 2, SDL_GetTicks(), ScoresNoteMs);
   }
-  if (Ranked.ranked && !Ranked.handedOver && GameState == GameOver) {
-    Ranked.handedOver = true;
-    Ranked.run = JournalRecordingSoFar();
-    Ranked.runWaiting = !Ranked.run.empty();
+  const SessionTurnStep step = StepSessionTurns(&Ranked.turns);
+  if (step == TurnRunEnded) {
+    if (Ranked.ranked && !Ranked.handedOver) {
+      Ranked.handedOver = true;
+      Ranked.run = JournalRecordingSoFar();
+      Ranked.runWaiting = !Ranked.run.empty();
+    }
+    // The session ends with its run; the next one is ranked too.
+    Ranked.ticketWanted = !Ranked.finished;
+    Ranked.ticketDone = false;
+    Ranked.haveTicket = false;
     Ranked.wake.notify_all();
   }
+  if (step == TurnNextSession && !Ranked.finished) Ranked.nextDue = true;
   if (Ranked.noteFresh) {
     Ranked.noteFresh = false;
     const char* lines[MostNoteLines];
@@ -283,6 +313,24 @@ void RankedWindowFrame(uint32_t frames) {
     }
     ShowNote(lines, count, SDL_GetTicks(), ScoresNoteMs);
   }
+}
+
+bool RankedSessionDue() {
+  if (!Ranked.running) return false;
+  std::lock_guard<std::mutex> hold(Ranked.lock);
+  return Ranked.nextDue;
+}
+
+void BeginNextRankedSession(LaunchOptions* options) {
+  options->ranked = false;
+  options->ticket = {};
+  if (!Ranked.running) return;
+  std::lock_guard<std::mutex> hold(Ranked.lock);
+  Ranked.nextDue = false;
+  Ranked.turns = {};
+  Ranked.handedOver = false;
+  Ranked.notRankedShown = false;
+  TakeTicketFor(options);
 }
 
 void EndRankedWindow() {

@@ -12,6 +12,12 @@ void BeginRankedWindow(const HostConfig& config, LaunchOptions* options) {
 
 void RankedWindowFrame(uint32_t) {}
 
+bool RankedSessionDue() {
+  return false;
+}
+
+void BeginNextRankedSession(LaunchOptions*) {}
+
 void EndRankedWindow() {}
 
 int SubmitFromCommandLine(const LaunchOptions&, const char*, FILE*) {

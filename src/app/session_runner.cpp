@@ -281,6 +281,18 @@ int EndSession(int status) {
   return status;
 }
 
+int BeginNextSession(const LaunchOptions& options, int status, bool* begun) {
+  EndMainLoop();
+  status = EndSession(status);
+  ResetGameState();
+  PlatformState.pen.isDown = 0;
+  const int failed = BeginSession(options);
+  *begun = failed == 0;
+  if (failed) return failed;
+  StartMainLoop();
+  return status;
+}
+
 int RunHeadless(const LaunchOptions& options, VirtualScript player, void* playerContext) {
   StartVirtualProcess(options.display);
   int status = BeginSession(options);

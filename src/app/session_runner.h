@@ -26,6 +26,15 @@ uint32_t SessionReplayFrames();
 // the exit status.
 int EndSession(int status);
 
+// Between two sessions of one window, after a frame: the main loop ends
+// (the settings and the high score are written, as at any end), the
+// session ends, the game goes back to its state at process start, and the
+// next session begins with the given options and its main loop starts
+// again on the title; the window, the display and the sound device stay.
+// Returns the ended session's status, or the new one's when it could not
+// begin (then no session runs: the caller ends the program).
+int BeginNextSession(const LaunchOptions& options, int status, bool* begun);
+
 // The whole session without a window, as fast as the processor allows:
 // the virtual host, the input from the replay or the random player, and
 // the end after options.frames frames. A player of the caller's own (a

@@ -100,9 +100,9 @@ void TrackStylus() {
 }
 
 // The window's clock of the frame account: the frame timer, started at the
-// end of the present, so that a frame lasts its work plus 2 x wait ms.
-// Sleeping through all but the last millisecond keeps the processor free
-// without overshooting.
+// end of the present, so that a frame lasts its work plus 2 x wait ms. The
+// host's sleep ends as the tick count reaches what it was asked for, so
+// that a frame's wait is one sleep; a sleep that ends early is slept again.
 void WaitForFrameTime() {
   StartFrameTimer();
   const uint32_t frameTime = FrameTimeOf(SaveRecord.wait);
@@ -115,7 +115,7 @@ void WaitForFrameTime() {
     if (elapsed > counted) counted = elapsed;
     if (TakeDueFrame(account, frameTime, &frames)) return;
     const uint32_t ms = MsBeforeDueFrame(account, frameTime);
-    Sleep(ms > 1 ? ms - 1 : 0);
+    Sleep(ms);
   }
 }
 

@@ -52,6 +52,42 @@ uint16_t Read16(const uint8_t* p) {
   return static_cast<uint16_t>(p[0] | p[1] << 8);
 }
 
+// A row of 2-byte pixels side by side, eight at a time in vector registers
+// (GCC's and Clang's vector extension: SSE2 on x86-64, NEON on ARM, plain
+// operations where there are none): each channel widened to 8 bits in
+// 16-bit lanes, then
+// the two halves of each pixel interleaved into 32 bits. A big-endian
+// processor takes the plain loop.
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+typedef uint16_t Pixels8 __attribute__((vector_size(16)));
+
+void DecodeRow565(const uint8_t* __restrict row, uint32_t* __restrict out) {
+  static_assert(ScreenWidth % 8 == 0, "whole groups of eight pixels");
+  for (int32_t x = 0; x < ScreenWidth; x += 8) {
+    Pixels8 v;
+    std::memcpy(&v, row + 2 * x, sizeof v);
+    const Pixels8 r = v >> 11;
+    const Pixels8 g = (v >> 5) & 63;
+    const Pixels8 b = v & 31;
+    const Pixels8 high = (r << 3) | (r >> 2);
+    const Pixels8 low = (((g << 2) | (g >> 4)) << 8) | ((b << 3) | (b >> 2));
+#if defined(__clang__)
+    const Pixels8 first = __builtin_shufflevector(low, high, 0, 8, 1, 9, 2, 10, 3, 11);
+    const Pixels8 second = __builtin_shufflevector(low, high, 4, 12, 5, 13, 6, 14, 7, 15);
+#else
+    const Pixels8 first = __builtin_shuffle(low, high, Pixels8{0, 8, 1, 9, 2, 10, 3, 11});
+    const Pixels8 second = __builtin_shuffle(low, high, Pixels8{4, 12, 5, 13, 6, 14, 7, 15});
+#endif
+    std::memcpy(out + x, &first, sizeof first);
+    std::memcpy(out + x + 4, &second, sizeof second);
+  }
+}
+#else
+void DecodeRow565(const uint8_t* row, uint32_t* out) {
+  for (int32_t x = 0; x < ScreenWidth; ++x) out[x] = Expand565(Read16(row + 2 * x));
+}
+#endif
+
 GXDisplayProperties PropertiesOf(DisplayKind kind) {
   const KindGeometry& g = Geometry[kind];
   return GXDisplayProperties{ScreenWidth, ScreenHeight, g.xPitch, g.yPitch, g.bpp, 0};
@@ -154,7 +190,9 @@ void DecodeDisplay(const DisplayMemoryView& display, uint32_t* picture) {
   const int32_t yPitch = display.properties.cbyPitch;
   for (int32_t y = 0; y < ScreenHeight; ++y) {
     uint32_t* out = picture + ScreenWidth * y;
-    if (depth == 16) {
+    if (depth == 16 && xPitch == 2) {
+      DecodeRow565(base + static_cast<ptrdiff_t>(y) * yPitch, out);
+    } else if (depth == 16) {
       const uint8_t* pixel = base + static_cast<ptrdiff_t>(y) * yPitch;
       for (int32_t x = 0; x < ScreenWidth; ++x, pixel += xPitch) out[x] = Expand565(Read16(pixel));
     } else if (depth == 4) {

@@ -11,7 +11,8 @@ struct HostInterface {
   const char* name;
   // Milliseconds since the host started.
   uint32_t (*tickCount)();
-  // Waits about ms milliseconds (0: yield).
+  // Waits until the tick count has moved on by ms, and as little longer as
+  // the host can (0: yield).
   void (*sleep)(uint32_t ms);
   // Feeds what arrived since the last call into the system layer: key
   // changes through SystemKeyEvent, pointer and window events as messages.

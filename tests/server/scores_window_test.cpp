@@ -95,7 +95,7 @@ class RankedWindowTest : public DesktopTest {
   ScoresServer server_;
 };
 
-TEST_F(RankedWindowTest, ARankedSessionIsSubmittedAtGameOverAndItsAnswerShown) {
+TEST_F(RankedWindowTest, EveryRunOfARankedWindowIsSubmittedAtGameOverAndItsAnswerShown) {
   if (IsSkipped()) return;
   ASSERT_TRUE(StartServer());
   Configure(server_.port());
@@ -118,12 +118,40 @@ TEST_F(RankedWindowTest, ARankedSessionIsSubmittedAtGameOverAndItsAnswerShown) {
   const Reply replay = Request(server_.port(), "GET", "/api/runs/1/replay");
   ASSERT_EQ(replay.status, 200);
   EXPECT_EQ(static_cast<uint8_t>(replay.raw[8]), ReplayRankedVersion);
+
+  // The session ended with its run: back on the title the window begins
+  // the next, with a ticket of its own, and the next run is ranked too.
+  Tool({"xdotool", "key", "--window", window_, "z"});
+  std::this_thread::sleep_for(std::chrono::seconds(1));
+  StartRun();
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(90);
+  std::string again;
+  while (std::chrono::steady_clock::now() < end) {
+    again = ReadText(games_.back().stderrPath);
+    if (again.find("ranked run accepted", again.find("ranked run accepted") + 1) != std::string::npos) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  EXPECT_NE(again.find("ranked run accepted", again.find("ranked run accepted") + 1), std::string::npos) << again;
+  EXPECT_EQ(again.find("not ranked"), std::string::npos) << again;
+  const Reply second = Request(server_.port(), "GET", "/api/runs/2");
+  ASSERT_EQ(second.status, 200) << second.raw;
+  EXPECT_EQ(second.body["status"], "accepted") << second.raw;
+  EXPECT_EQ(second.body["player"], "Window Player") << second.raw;
+  const Reply secondReplay = Request(server_.port(), "GET", "/api/runs/2/replay");
+  ASSERT_EQ(secondReplay.status, 200);
+  // Its own recording, from its own first frame: not the first run's again.
+  EXPECT_NE(secondReplay.raw, replay.raw);
   CloseGame();
-  // Kept among the player's own best runs too, with the same score.
+  // Both kept among the player's own best runs too, with their scores.
   const std::vector<BestRun> best = ListBestRuns(data_ + "/tavoni/best", nullptr);
-  ASSERT_EQ(best.size(), 1u);
-  EXPECT_EQ(best[0].score, run.body["score"].get<int64_t>());
-  EXPECT_EQ(ReadBytes(best[0].path), std::vector<uint8_t>(replay.raw.begin(), replay.raw.end()));
+  ASSERT_EQ(best.size(), 2u);
+  std::vector<std::vector<uint8_t>> kept = {ReadBytes(best[0].path), ReadBytes(best[1].path)};
+  const std::vector<uint8_t> firstBytes(replay.raw.begin(), replay.raw.end());
+  const std::vector<uint8_t> secondBytes(secondReplay.raw.begin(), secondReplay.raw.end());
+  EXPECT_TRUE((kept[0] == firstBytes && kept[1] == secondBytes) || (kept[0] == secondBytes && kept[1] == firstBytes));
+  for (const BestRun& one : best) {
+    EXPECT_TRUE(one.score == run.body["score"].get<int64_t>() || one.score == second.body["score"].get<int64_t>());
+  }
   struct stat info = {};
   ASSERT_EQ(stat((data_ + "/tavoni/player.key").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0777, 0600u);

@@ -1,9 +1,13 @@
 // Measures the windowed game as a player's machine without a GPU runs it: in
 // a virtual X server of its own (Mesa's software OpenGL behind it), the
-// processor time of the title, a run and the menu at each window size, the
-// time to the first picture with and without a sound device, the time from
-// the window's close to the end of the process, and, from the game's audio
-// trace, how long a started effect takes to reach the audio device.
+// processor time and the wake-ups of the title, a run and the menu at each
+// window size and in fullscreen, beside a baseline program of our own
+// (tavoni-present-baseline: a plain SDL2 program that uploads, scales and
+// presents a picture at the game's pace) in the same run; the time to the
+// first picture and the memory resident then, with each renderer choice and
+// without a sound device; the time from the window's close to the end of the
+// process; and, from the game's audio trace, how long a started effect takes
+// to reach the audio device.
 // docs/performance.md says how to run it and what it found.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -27,6 +31,8 @@ namespace {
 
 struct Options {
   std::string game = "build/src/app/tavoni";
+  std::string baseline = "build/tools/tavoni-present-baseline";
+  std::string screen = "1280x1024";  // the virtual server's size
   std::string replay = "tests/data/replays/great-chain.tvr";
   std::string only;         // one part: cpu, start, exit, latency or underruns
   double seconds = 20;      // of each processor-time run
@@ -34,7 +40,7 @@ struct Options {
   double latencyMinutes = 10;
   double secondsPerWait = 6;  // of each underrun run
   bool keep = false;  // keep the traces and logs
-  std::string views = "title,play,menu";
+  std::string views = "title,play,menu,baseline";
   int firstScale = 1;
   int lastScale = 3;
   int firstWait = 1;
@@ -92,8 +98,9 @@ bool StartServer() {
     dup2(pipeFds[1], 3);
     const int null = open("/dev/null", O_WRONLY);
     dup2(null, 2);
-    // Large enough that the default window is three times the game's size.
-    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-noreset",
+    // 1280 x 1024 by default: the default window is three times the game's size.
+    const std::string screen = Opt.screen + "x24";
+    execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", screen.c_str(), "-nolisten", "tcp", "-noreset",
            static_cast<char*>(nullptr));
     _exit(127);
   }
@@ -150,7 +157,8 @@ void WriteSettings(const std::string& path, int wait) {
 
 // audio: the value of SDL_AUDIODRIVER, or "none" for a machine without a
 // sound device (ALSA with no card to open).
-Game StartGame(const std::vector<std::string>& args, const std::string& audio, const std::string& trace = "") {
+Game StartGame(const std::vector<std::string>& args, const std::string& audio, const std::string& trace = "",
+               const std::string& program = "") {
   Game game;
   const std::string runtime = Folder + "/runtime";
   const std::string data = Folder + "/data";
@@ -177,8 +185,8 @@ Game StartGame(const std::vector<std::string>& args, const std::string& audio, c
     const int log = open(Opt.gameLog.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
     dup2(log, 1);
     dup2(log, 2);
-    std::vector<std::string> all = {Opt.game};
-    all.insert(all.end(), Opt.gameArgs.begin(), Opt.gameArgs.end());
+    std::vector<std::string> all = {program.empty() ? Opt.game : program};
+    if (program.empty()) all.insert(all.end(), Opt.gameArgs.begin(), Opt.gameArgs.end());
     all.insert(all.end(), args.begin(), args.end());
     std::vector<char*> argv;
     for (std::string& a : all) argv.push_back(&a[0]);
@@ -227,17 +235,18 @@ void Kill(Game& game) {
   Running = 0;
 }
 
-bool IsGameWindow(Window w) {
+bool IsGameWindow(Window w, const char* title) {
   char* name = nullptr;
   bool yes = false;
   if (XFetchName(X, w, &name) && name) {
-    yes = std::strcmp(name, "tavoni") == 0;
+    yes = std::strcmp(name, title) == 0;
     XFree(name);
   }
   return yes;
 }
 
-Window FindWindow() {
+// The game's window, or the baseline's.
+Window FindWindow(const char* title = "tavoni") {
   Window root = DefaultRootWindow(X);
   Window parent = 0;
   Window* children = nullptr;
@@ -246,7 +255,7 @@ Window FindWindow() {
   if (!XQueryTree(X, root, &root, &parent, &children, &count)) return 0;
   for (unsigned int i = 0; i < count && !found; ++i) {
     XWindowAttributes a;
-    if (XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable && IsGameWindow(children[i])) {
+    if (XGetWindowAttributes(X, children[i], &a) && a.map_state == IsViewable && IsGameWindow(children[i], title)) {
       found = children[i];
     }
   }
@@ -254,10 +263,10 @@ Window FindWindow() {
   return found;
 }
 
-bool WaitForWindow(Game& game, double timeout) {
+bool WaitForWindow(Game& game, double timeout, const char* title = "tavoni") {
   const double end = Now() + timeout;
   while (Now() < end) {
-    game.window = FindWindow();
+    game.window = FindWindow(title);
     if (game.window) return true;
     Pause(0.002);
   }
@@ -311,6 +320,36 @@ double ProcessorTime(pid_t pid) {
   return static_cast<double>(utime + stime) / sysconf(_SC_CLK_TCK);
 }
 
+// The times the process's main thread went to sleep of its own accord
+// (its voluntary context switches): its sleeps, and its waits for the X
+// server.
+double MainThreadWaits(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/status";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return 0;
+  char line[256];
+  double waits = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "voluntary_ctxt_switches: %lf", &waits) == 1) break;
+  }
+  std::fclose(f);
+  return waits;
+}
+
+// The memory resident in the process (VmRSS), in MB.
+double ResidentMb(pid_t pid) {
+  const std::string path = "/proc/" + std::to_string(pid) + "/status";
+  FILE* f = std::fopen(path.c_str(), "r");
+  if (!f) return 0;
+  char line[256];
+  double kb = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    if (std::sscanf(line, "VmRSS: %lf kB", &kb) == 1) break;
+  }
+  std::fclose(f);
+  return kb / 1024;
+}
+
 void Tool(const std::string& command) {
   const std::string line = "DISPLAY=" + DisplayName + " " + command + " >/dev/null 2>&1";
   if (std::system(line.c_str()) != 0) std::fprintf(stderr, "desktop_bench: '%s' failed\n", command.c_str());
@@ -330,77 +369,147 @@ void OpenMenu(const Game& game) {
 
 // ---- The measurements ----------------------------------------------------------
 
+// What one processor-time run found.
+struct CpuFigures {
+  double percent = -1;      // of one core
+  double waitsPerFrame = -1;  // the main thread's, a frame at the default delay
+};
+
+constexpr double FramesPerSecond = 1000.0 / 38;
+
 // Percent of a core over the measured stretch, after a settling second.
-double CpuRun(const std::string& what, int scale) {
-  std::vector<std::string> args = {"--scale", std::to_string(scale)};
+// scale 0: fullscreen. what: title, play, menu, or baseline (the baseline
+// program, a new picture every frame).
+CpuFigures CpuRun(const std::string& what, int scale) {
+  std::vector<std::string> args;
+  if (scale) args = {"--scale", std::to_string(scale)};
+  else args = {"--fullscreen"};
   if (what == "play") args.insert(args.end(), {"--replay", Opt.replay});
-  Game game = StartGame(args, "dummy");
-  if (!WaitForWindow(game, 20)) {
+  const bool baseline = what == "baseline";
+  const char* title = baseline ? "tavoni-baseline" : "tavoni";
+  Game game = StartGame(args, "dummy", "", baseline ? Opt.baseline : "");
+  CpuFigures figures;
+  if (!WaitForWindow(game, 20, title)) {
     Kill(game);
-    return -1;
+    return figures;
   }
   Pause(1);
-  game.window = FindWindow();
+  game.window = FindWindow(title);
   if (what == "menu") OpenMenu(game);
   Pause(1);
   const double t0 = Now();
   const double c0 = ProcessorTime(game.pid);
+  const double w0 = MainThreadWaits(game.pid);
   Pause(Opt.seconds);
   const double c1 = ProcessorTime(game.pid);
+  const double w1 = MainThreadWaits(game.pid);
   const double t1 = Now();
   CloseWindow(game.window);
   if (!Exited(game, 10)) Kill(game);
-  return 100 * (c1 - c0) / (t1 - t0);
+  figures.percent = 100 * (c1 - c0) / (t1 - t0);
+  figures.waitsPerFrame = (w1 - w0) / (t1 - t0) / FramesPerSecond;
+  return figures;
 }
 
 void MeasureCpu() {
-  std::printf("Processor time, %% of one core (median of %d runs of %.0f s):\n", Opt.runs, Opt.seconds);
-  std::printf("  %-6s", "");
-  for (int scale = Opt.firstScale; scale <= Opt.lastScale; ++scale) std::printf(" %7s%d", "x", scale);
+  std::printf("Processor time, %% of one core, and the main thread's waits a frame (median of %d runs of %.0f s;\n"
+              "screen %s; full: fullscreen; baseline: tavoni-present-baseline, a new picture every frame):\n",
+              Opt.runs, Opt.seconds, Opt.screen.c_str());
+  std::vector<int> scales;
+  for (int scale = Opt.firstScale; scale <= Opt.lastScale; ++scale) scales.push_back(scale);
+  scales.push_back(0);
+  std::printf("  %-9s", "");
+  for (int scale : scales) {
+    if (scale) std::printf(" %12s%d", "x", scale);
+    else std::printf(" %13s", "full");
+  }
   std::printf("\n");
-  for (const char* what : {"title", "play", "menu"}) {
+  std::vector<double> play;
+  std::vector<double> base;
+  for (const char* what : {"title", "play", "menu", "baseline"}) {
     if (Opt.views.find(what) == std::string::npos) continue;
-    std::printf("  %-6s", what);
-    for (int scale = Opt.firstScale; scale <= Opt.lastScale; ++scale) {
-      std::vector<double> runs;
-      for (int i = 0; i < Opt.runs; ++i) runs.push_back(CpuRun(what, scale));
-      std::printf(" %8.2f", Median(runs));
+    std::printf("  %-9s", what);
+    for (int scale : scales) {
+      std::vector<double> percents;
+      std::vector<double> waits;
+      for (int i = 0; i < Opt.runs; ++i) {
+        const CpuFigures run = CpuRun(what, scale);
+        percents.push_back(run.percent);
+        waits.push_back(run.waitsPerFrame);
+      }
+      const double percent = Median(percents);
+      if (std::strcmp(what, "play") == 0) play.push_back(percent);
+      if (std::strcmp(what, "baseline") == 0) base.push_back(percent);
+      std::printf(" %6.2f (%4.1f)", percent, Median(waits));
       std::fflush(stdout);
     }
     std::printf("\n");
   }
+  if (play.size() == scales.size() && base.size() == scales.size()) {
+    std::printf("  %-9s", "play/base");
+    for (size_t i = 0; i < scales.size(); ++i) std::printf(" %13.2f", base[i] > 0 ? play[i] / base[i] : 0.0);
+    std::printf("\n");
+  }
 }
 
-// Seconds from the start of the process to the first picture that is not
-// all black; -1 when none came within 10 s.
-double FirstPicture(const std::string& audio) {
-  Game game = StartGame({}, audio);
-  double seen = -1;
+struct StartFigures {
+  double firstPicture = -1;  // s from the start to the first picture not all black
+  double residentMb = 0;     // a second after it
+};
+
+StartFigures FirstPicture(const std::vector<std::string>& args, const std::string& audio, bool baseline = false) {
+  const char* title = baseline ? "tavoni-baseline" : "tavoni";
+  Game game = StartGame(args, audio, "", baseline ? Opt.baseline : "");
+  StartFigures figures;
   const double end = Now() + 10;
   while (Now() < end) {
     // Looked for every time: SDL may make the window again for OpenGL.
-    game.window = FindWindow();
+    game.window = FindWindow(title);
     if (game.window && ShowsAPicture(game.window)) {
-      seen = Now() - game.started;
+      figures.firstPicture = Now() - game.started;
       break;
     }
     Pause(0.002);
   }
+  if (figures.firstPicture >= 0) {
+    Pause(1);
+    figures.residentMb = ResidentMb(game.pid);
+  }
   if (game.window) CloseWindow(game.window);
   int status = 0;
   if (!Exited(game, 10, &status)) Kill(game);
-  if (seen < 0) std::fprintf(stderr, "desktop_bench: no picture (window %s, exit status %d)\n", game.window ? "found" : "not found", status);
-  return seen;
+  if (figures.firstPicture < 0) {
+    std::fprintf(stderr, "desktop_bench: no picture (window %s, exit status %d)\n", game.window ? "found" : "not found",
+                 status);
+  }
+  return figures;
 }
 
 void MeasureStart() {
-  std::printf("First picture after start, s (median of %d):\n", Opt.runs);
-  for (const char* audio : {"dummy", "none"}) {
-    std::vector<double> runs;
-    for (int i = 0; i < Opt.runs; ++i) runs.push_back(FirstPicture(audio));
-    std::printf("  %-28s %.3f (runs:", std::strcmp(audio, "none") ? "with a sound device (dummy)" : "without a sound device",
-                Median(runs));
-    for (double r : runs) std::printf(" %.3f", r);
+  std::printf("First picture after start, s, and memory resident a second later, MB (median of %d):\n", Opt.runs);
+  struct Case {
+    const char* what;
+    std::vector<std::string> args;
+    const char* audio;
+    bool baseline;
+  };
+  const Case cases[] = {
+      {"--renderer auto, a sound device (dummy)", {}, "dummy", false},
+      {"--renderer auto, no sound device", {}, "none", false},
+      {"--renderer software, dummy", {"--renderer", "software"}, "dummy", false},
+      {"--renderer gpu, dummy", {"--renderer", "gpu"}, "dummy", false},
+      {"baseline program", {}, "dummy", true},
+  };
+  for (const Case& c : cases) {
+    std::vector<double> times;
+    std::vector<double> resident;
+    for (int i = 0; i < Opt.runs; ++i) {
+      const StartFigures run = FirstPicture(c.args, c.audio, c.baseline);
+      times.push_back(run.firstPicture);
+      resident.push_back(run.residentMb);
+    }
+    std::printf("  %-40s %.3f s %6.1f MB (runs:", c.what, Median(times), Median(resident));
+    for (double r : times) std::printf(" %.3f", r);
     std::printf(")\n");
   }
 }
@@ -542,9 +651,10 @@ void MeasureUnderruns() {
 
 void Usage() {
   std::puts(
-      "Usage: tavoni-desktop-bench [--game PATH] [--replay FILE] [--only PART] [--seconds S]\n"
+      "Usage: tavoni-desktop-bench [--game PATH] [--baseline PATH] [--replay FILE] [--only PART]\n"
+      "                            [--screen WxH] [--seconds S]\n"
       "                            [--runs N] [--latency-minutes M] [--seconds-per-wait S]\n"
-      "                            [--views title,play,menu] [--scales FROM:TO] [--waits FROM:TO]\n"
+      "                            [--views title,play,menu,baseline] [--scales FROM:TO] [--waits FROM:TO]\n"
       "                            [--game-log FILE] [--keep] [-- GAME-ARGS]\n"
       "PART: cpu, start, exit, latency or underruns (default: all of them)");
 }
@@ -556,6 +666,8 @@ int main(int argc, char** argv) {
     const std::string a = argv[i];
     const bool more = i + 1 < argc;
     if (a == "--game" && more) Opt.game = argv[++i];
+    else if (a == "--baseline" && more) Opt.baseline = argv[++i];
+    else if (a == "--screen" && more) Opt.screen = argv[++i];
     else if (a == "--replay" && more) Opt.replay = argv[++i];
     else if (a == "--only" && more) Opt.only = argv[++i];
     else if (a == "--seconds" && more) Opt.seconds = std::atof(argv[++i]);
@@ -578,6 +690,13 @@ int main(int argc, char** argv) {
   // The games run in folders of their own: every path is made absolute.
   char* game = realpath(Opt.game.c_str(), nullptr);
   char* replay = realpath(Opt.replay.c_str(), nullptr);
+  char* baseline = realpath(Opt.baseline.c_str(), nullptr);
+  if (!baseline || access(baseline, X_OK) != 0) {
+    std::fprintf(stderr, "desktop_bench: no baseline program at %s (--baseline PATH)\n", Opt.baseline.c_str());
+    return 2;
+  }
+  Opt.baseline = baseline;
+  std::free(baseline);
   if (!game || access(game, X_OK) != 0) {
     std::fprintf(stderr, "desktop_bench: no game at %s (--game PATH)\n", Opt.game.c_str());
     return 2;

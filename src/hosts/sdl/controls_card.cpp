@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hosts/sdl/picture_scale.h"
 #include "hosts/sdl/sdl_key_bindings.h"
 
 namespace {
@@ -38,6 +39,7 @@ struct OverlayState {
   uint32_t answerUntil;
   uint8_t changed;
   uint8_t textureStale;
+  uint32_t generation;  // counts the compositions
   SDL_Texture* texture;
   SDL_Renderer* textureRenderer;
   uint16_t image[2 + Width * Height];
@@ -131,6 +133,7 @@ void Compose() {
   if (Overlay.line[0]) PaintWrapped(LineRow, Overlay.line);
   Overlay.changed = 1;
   Overlay.textureStale = 1;
+  ++Overlay.generation;
 }
 
 // A key's name as short as the card needs it.
@@ -296,13 +299,7 @@ void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target) {
     Overlay.textureStale = 1;
   }
   if (Overlay.textureStale) {
-    for (int32_t i = 0; i < Width * Height; ++i) {
-      const uint32_t p = Overlay.image[2 + i];
-      const uint32_t r = (p >> 11) & 31;
-      const uint32_t g = (p >> 5) & 63;
-      const uint32_t b = p & 31;
-      Overlay.argb[i] = p == 0 ? 0 : 0xFF000000u | ((r << 3 | r >> 2) << 16) | ((g << 2 | g >> 4) << 8) | (b << 3 | b >> 2);
-    }
+    ExpandOverlay(Overlay.image + 2, Overlay.argb);
     SDL_UpdateTexture(Overlay.texture, nullptr, Overlay.argb, Width * sizeof(uint32_t));
     Overlay.textureStale = 0;
   }
@@ -314,4 +311,12 @@ void CloseOverlay() {
   Overlay.texture = nullptr;
   Overlay.textureRenderer = nullptr;
   Overlay.textureStale = 1;
+}
+
+uint32_t OverlayGeneration() {
+  return Overlay.generation;
+}
+
+bool IsOverlayShown() {
+  return Overlay.card || Overlay.noteShown || Overlay.line[0] || Overlay.answerLines || Overlay.listLines;
 }

@@ -53,6 +53,11 @@ bool UpdateOverlay(uint32_t now);
 // The overlay's pixels (with header), 0 where the picture shows through.
 const uint16_t* OverlayImage();
 
+// Whether anything of the overlay shows now, and a number that changes
+// whenever the overlay's pixels may have.
+bool IsOverlayShown();
+uint32_t OverlayGeneration();
+
 // Draws the overlay over the picture where it is placed.
 void DrawOverlay(SDL_Renderer* renderer, const SDL_Rect& target);
 // Lets go of the overlay's texture (the renderer goes).

@@ -156,6 +156,11 @@ bool ApplySetting(const std::string& key, const std::string& value, HostConfig* 
     (key == "fullscreen" ? config->fullscreen : key == "maximised" ? config->maximised : config->pauseOnFocusLoss) = on;
     return true;
   }
+  if (key == "scaling") {
+    if (SDL_strcasecmp(value.c_str(), "whole") == 0) return config->scaling = ScalingWhole, true;
+    if (SDL_strcasecmp(value.c_str(), "fill") == 0) return config->scaling = ScalingFill, true;
+    return *why = "scaling takes whole or fill", false;
+  }
   if (key == "scores-server") {
     // http:// or https:// (a build without TLS says so when it is used).
     const size_t scheme = value.rfind("http://", 0) == 0 ? 7 : value.rfind("https://", 0) == 0 ? 8 : 0;
@@ -222,6 +227,11 @@ const char NewFileHead[] =
     "#\n"
     "# The window: scale (1 to 16) or width and height, x and y, fullscreen,\n"
     "# maximised.\n"
+    "#\n"
+    "# How the picture fills the window: whole (whole multiples only, every\n"
+    "# pixel sharp, black bars around) or fill (as large as fits, sharp but\n"
+    "# for a blend of one pixel where two of the game's pixels meet).\n"
+    "# scaling = whole\n"
     "#\n"
     "# Ranked runs on a scores server (nothing is sent unless both are set):\n"
     "# scores-server = http://127.0.0.1:8080\n"

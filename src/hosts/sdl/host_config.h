@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "hosts/sdl/screen_fit.h"
 #include "hosts/sdl/sdl_key_bindings.h"
 
 struct HostConfig {
@@ -20,6 +21,7 @@ struct HostConfig {
   uint8_t fullscreen;
   uint8_t maximised;
   uint8_t pauseOnFocusLoss;
+  PictureScaling scaling;  // whole multiples (the default) or fill
   uint32_t volume;  // 0 to 100
   SdlKeyBindings bindings;
   // The scores server (an http:// or https:// address; "": none), whether

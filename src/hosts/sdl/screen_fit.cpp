@@ -42,6 +42,20 @@ PictureRect FitPicture(int32_t areaWidth, int32_t areaHeight) {
   return PictureRect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
 }
 
+PictureRect PlacePicture(int32_t areaWidth, int32_t areaHeight, PictureScaling scaling) {
+  const PictureRect whole = FitPicture(areaWidth, areaHeight);
+  if (scaling != ScalingFill || areaWidth <= 0 || areaHeight <= 0) return whole;
+  int32_t width = areaWidth;
+  int32_t height = static_cast<int32_t>(static_cast<int64_t>(areaWidth) * ScreenHeight / ScreenWidth);
+  if (height > areaHeight) {
+    height = areaHeight;
+    width = static_cast<int32_t>(static_cast<int64_t>(areaHeight) * ScreenWidth / ScreenHeight);
+  }
+  if (width < 1) width = 1;
+  if (height < 1) height = 1;
+  return PictureRect{(areaWidth - width) / 2, (areaHeight - height) / 2, width, height};
+}
+
 int32_t LargestWindowScale(int32_t usableWidth, int32_t usableHeight) {
   const int32_t byWidth = usableWidth / ScreenWidth;
   const int32_t byHeight = (usableHeight - FrameAllowance) / ScreenHeight;

@@ -17,6 +17,18 @@ struct PictureRect {
 // than the picture gets it shrunk to fit, keeping its shape.
 PictureRect FitPicture(int32_t areaWidth, int32_t areaHeight);
 
+// How the picture fills the window: whole multiples only (sharp, with bars),
+// or as large as fits, sharp but for a one-pixel blend where two pixels of
+// the game meet (scaled up to the next whole multiple, then smoothly down).
+enum PictureScaling : uint8_t {
+  ScalingWhole,
+  ScalingFill,
+};
+
+// The picture in the area under that scaling: FitPicture's for whole, and
+// for fill the largest 3 : 4 rectangle that fits, centred.
+PictureRect PlacePicture(int32_t areaWidth, int32_t areaHeight, PictureScaling scaling);
+
 // The largest whole factor at which the window, with room for the frame the
 // desktop adds around it, fits a screen area of usable pixels; at least 1.
 int32_t LargestWindowScale(int32_t usableWidth, int32_t usableHeight);

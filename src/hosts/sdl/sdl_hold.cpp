@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int WaitSlice = 100;
+constexpr int PollSlice = 20;
 
 // Whether the event lets the window go; moves and resizes are noted.
 bool EndsTheHold(const SDL_Event& event) {
@@ -42,15 +42,20 @@ bool EndsTheHold(const SDL_Event& event) {
 }  // namespace
 
 void HoldSdlWindow(const char* line) {
-  if (!Sdl.window || !Sdl.renderer) return;
+  if (!Sdl.window || (!Sdl.renderer && !Sdl.drawsSurface)) return;
   SetOverlayLine(line);
   RenderSdlPicture();
-  while (!TakeSdlStopSignal()) {
+  // Polled, not waited for: SDL's wait wakes itself with an event sent to
+  // the window over a second connection, which can reach the X server after
+  // the window has gone (BadWindow, and Xlib ends the process).
+  bool held = true;
+  while (held && !TakeSdlStopSignal()) {
     SDL_Event event;
-    if (!SDL_WaitEventTimeout(&event, WaitSlice)) continue;
-    if (EndsTheHold(event)) break;
+    while (held && SDL_PollEvent(&event)) held = !EndsTheHold(event);
+    if (!held) break;
     if (UpdateOverlay(SDL_GetTicks())) Sdl.redraw = 1;
     if (Sdl.redraw) RenderSdlPicture();
+    SDL_Delay(PollSlice);
   }
   SetOverlayLine("");
 }

@@ -65,9 +65,21 @@ struct SdlPresentCounts {
   uint32_t renders;
 };
 SdlPresentCounts CurrentSdlPresentCounts();
-// The name of the renderer in use ("software", "opengl", ...); "" while
-// the window is closed.
+// The name of the renderer in use ("software" where the host scales the
+// picture into the window itself, "opengl", ...); "" while the window is
+// closed.
 const char* CurrentSdlRendererName();
+
+// The presented picture, for a screenshot. Where it lies in the window's
+// pixels now (as the configuration's scaling places it; all 0 while the
+// window is closed), the game's picture itself at 240 x 320 (0x00RRGGBB,
+// without the lines over it; nullptr before the first picture), and that
+// picture scaled to width x height as the window scales it (sharp whole
+// multiples; other sizes as `scaling = fill` draws them) into pixels, rows
+// pitch pixels apart (false when there is no picture).
+PictureRect CurrentSdlPicturePlace();
+const uint32_t* CurrentSdlPicture();
+bool ScaleSdlPicture(uint32_t* pixels, int32_t width, int32_t height, ptrdiff_t pitch);
 
 // Called when the connection to the display breaks. The display library
 // cannot go on after that: the handler saves what must be saved, says so

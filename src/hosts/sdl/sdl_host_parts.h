@@ -15,11 +15,15 @@
 
 struct SdlHostState {
   SdlHostOptions options;
-  uint64_t started;  // SDL_GetTicks64() when the host started
+  int64_t started;  // the steady clock's nanoseconds when the host started
   uint8_t videoOpen;
   SDL_Window* window;
+  // Either SDL's renderer draws the window (a GPU's, or the one
+  // SDL_RENDER_DRIVER names), with the picture's texture, or the host
+  // scales the picture into the window's own surface itself (drawsSurface).
   SDL_Renderer* renderer;
   SDL_Texture* texture;
+  uint8_t drawsSurface;
   uint8_t havePicture;
   uint8_t redraw;       // the window needs the picture drawn again
   uint8_t keepsPixels;  // the renderer draws straight into the window's pixels
@@ -48,12 +52,26 @@ bool TakeSdlStopSignal();
 // watch on Windows, window_system_windows.cpp).
 void WatchForDisplayLoss();
 
-// Which renderer draws the window (sdl_renderer.cpp).
-SDL_Renderer* OpenSdlRenderer(SDL_Window* window, SdlRendererChoice choice);
+// Which renderer draws the window (sdl_renderer.cpp): decided before the
+// window opens, so that a window OpenGL will not draw is not made for it
+// and no OpenGL driver is loaded to decide where the machine has no GPU.
+struct SdlDrawingPlan {
+  uint8_t drawsSurface;  // the host's own scaling into the window's surface
+  uint8_t openGlWindow;  // the window is made for OpenGL from the start
+};
+SdlDrawingPlan PlanSdlDrawing(SdlRendererChoice choice);
+// Sets up Sdl.renderer, or Sdl.drawsSurface, for the window; false when
+// neither can draw it.
+bool OpenSdlDrawing(SDL_Window* window, SdlRendererChoice choice, const SdlDrawingPlan& plan);
 
-// The picture (sdl_picture.cpp): drawn again, and shown when it changed.
+// The picture (sdl_picture.cpp): drawn again, and shown when it changed;
+// the window's drawing size in pixels and the picture's place in it; what
+// the picture keeps of the window let go as the window closes.
 void RenderSdlPicture();
 void SdlShow(const DisplayMemoryView& display);
+bool SdlDrawingSize(int* width, int* height);
+PictureRect SdlPicturePlace(int width, int height);
+void CloseSdlPicture();
 
 // The window (sdl_window.cpp).
 bool SdlOpenDisplay();

@@ -1,6 +1,7 @@
-// Which renderer draws the window: the GPU's when there is a real one,
-// SDL's software renderer when OpenGL itself is drawn by the processor;
-// the player's own SDL_RENDER_DRIVER comes first.
+// Which renderer draws the window: the GPU's when there is a real one, the
+// host's own scaling into the window's surface when there is none or when
+// OpenGL itself is drawn by the processor; the player's own
+// SDL_RENDER_DRIVER comes first.
 #include <cstring>
 
 #include "hosts/sdl/sdl_host_parts.h"
@@ -39,10 +40,10 @@ bool IsOpenGlInSoftware(SDL_Renderer* renderer) {
   return getString && NamesSoftwareOpenGl(reinterpret_cast<const char*>(getString(GlRenderer)));
 }
 
-// No waiting for the screen's refresh: the game keeps its own frame time.
-// The software renderer draws into the window's own pixels, unless the
-// player asks otherwise: SDL would otherwise hand them to OpenGL as a
-// texture of their own, which costs what the renderer saved.
+// The window's surface is the window system's own pixels (on X11 shared
+// memory), unless the player asks otherwise: SDL would otherwise hand them
+// to OpenGL as a texture of their own, which costs what drawing them on the
+// processor saved.
 void KeepSoftwarePixelsOffOpenGl() {
   if (!SDL_getenv("SDL_FRAMEBUFFER_ACCELERATION")) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
 }
@@ -63,25 +64,51 @@ SDL_Renderer* OpenPreferredRenderer(SDL_Window* window) {
   return nullptr;
 }
 
+bool DrawIntoSurface(SDL_Window* window) {
+  KeepSoftwarePixelsOffOpenGl();
+  Sdl.drawsSurface = 1;
+  return SDL_GetWindowSurface(window) != nullptr;
+}
+
 }  // namespace
 
-SDL_Renderer* OpenSdlRenderer(SDL_Window* window, SdlRendererChoice choice) {
+SdlDrawingPlan PlanSdlDrawing(SdlRendererChoice choice) {
+  // The player's own renderer, or the window system's first choice (tried
+  // in the window's own process: it is not OpenGL).
+  if (SDL_getenv("SDL_RENDER_DRIVER")) return SdlDrawingPlan{0, 0};
+  if (choice == SdlRendererSoftware) return SdlDrawingPlan{1, 0};
+  if (PreferredRenderDriver()) return SdlDrawingPlan{0, 0};
+  if (choice == SdlRendererGpu) return SdlDrawingPlan{0, 1};
+  // Without a GPU there is nothing to ask OpenGL; with one, OpenGL may
+  // still be drawn by the processor (a virtual X server, a remote display,
+  // a GPU its driver does not know), which only opening it tells: that is
+  // done in a process of its own, so that a software OpenGL, its compiler
+  // and its threads are not left loaded in this one.
+  if (!MayHaveGpu() || AcceleratedRendererDrawsInSoftware(DrawsInSoftware)) return SdlDrawingPlan{1, 0};
+  return SdlDrawingPlan{0, 1};
+}
+
+bool OpenSdlDrawing(SDL_Window* window, SdlRendererChoice choice, const SdlDrawingPlan& plan) {
+  Sdl.drawsSurface = 0;
   const char* asked = SDL_getenv("SDL_RENDER_DRIVER");
   if (asked) {
     if (SDL_strcasecmp(asked, "software") == 0) KeepSoftwarePixelsOffOpenGl();
-    return SDL_CreateRenderer(window, -1, 0);
+    Sdl.renderer = SDL_CreateRenderer(window, -1, 0);
+    return Sdl.renderer != nullptr;
   }
-  if (choice != SdlRendererSoftware) {
-    SDL_Renderer* renderer = OpenPreferredRenderer(window);
-    if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
-    if (renderer && (choice == SdlRendererGpu || !DrawsInSoftware(renderer))) return renderer;
-    if (renderer) SDL_DestroyRenderer(renderer);
+  if (plan.drawsSurface) return DrawIntoSurface(window);
+  SDL_Renderer* renderer = OpenPreferredRenderer(window);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED);
+  if (renderer && (choice == SdlRendererGpu || !DrawsInSoftware(renderer))) {
+    Sdl.renderer = renderer;
+    return true;
   }
-  KeepSoftwarePixelsOffOpenGl();
-  return SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  if (renderer) SDL_DestroyRenderer(renderer);
+  return DrawIntoSurface(window);
 }
 
 const char* CurrentSdlRendererName() {
+  if (Sdl.drawsSurface) return Sdl.window ? "software" : "";
   SDL_RendererInfo info;
   if (!Sdl.renderer || SDL_GetRendererInfo(Sdl.renderer, &info) != 0) return "";
   return info.name;

@@ -45,15 +45,14 @@ bool FailDisplay(const char* what) {
 // can differ from the renderer's on screens that scale windows).
 SdlInputGeometry SdlWindowInputGeometry() {
   SdlInputGeometry geometry = {ScreenWidth, ScreenHeight, PictureRect{0, 0, ScreenWidth, ScreenHeight}};
-  if (!Sdl.window || !Sdl.renderer) return geometry;
+  if (!Sdl.window) return geometry;
   int windowWidth = 0;
   int windowHeight = 0;
   int outputWidth = 0;
   int outputHeight = 0;
   SDL_GetWindowSize(Sdl.window, &windowWidth, &windowHeight);
-  SDL_GetRendererOutputSize(Sdl.renderer, &outputWidth, &outputHeight);
-  if (windowWidth <= 0 || windowHeight <= 0 || outputWidth <= 0 || outputHeight <= 0) return geometry;
-  const PictureRect placed = FitPicture(outputWidth, outputHeight);
+  if (!SdlDrawingSize(&outputWidth, &outputHeight) || windowWidth <= 0 || windowHeight <= 0) return geometry;
+  const PictureRect placed = SdlPicturePlace(outputWidth, outputHeight);
   geometry.windowWidth = windowWidth;
   geometry.windowHeight = windowHeight;
   geometry.picture = PictureRect{placed.x * windowWidth / outputWidth, placed.y * windowHeight / outputHeight,
@@ -85,6 +84,7 @@ void SdlCloseDisplay() {
   }
   RememberWindow(Sdl.window, Sdl.options.config, Sdl.options.configPath);
   CloseOverlay();
+  CloseSdlPicture();
   CloseSdlGamepads();
   ResetInput();
   if (Sdl.texture) SDL_DestroyTexture(Sdl.texture);
@@ -93,6 +93,7 @@ void SdlCloseDisplay() {
   Sdl.texture = nullptr;
   Sdl.renderer = nullptr;
   Sdl.window = nullptr;
+  Sdl.drawsSurface = 0;
   Sdl.havePicture = 0;
   Sdl.redraw = 0;
   if (Sdl.videoOpen) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
@@ -101,6 +102,9 @@ void SdlCloseDisplay() {
 
 bool SdlOpenDisplay() {
   if (Sdl.window) return true;
+  // Decided before the display opens: a probe in a process of its own must
+  // not share this one's connection to it.
+  const SdlDrawingPlan drawing = PlanSdlDrawing(Sdl.options.renderer);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
     ReportFailure("cannot open a display: %s", SDL_GetError());
     return false;
@@ -121,11 +125,10 @@ bool SdlOpenDisplay() {
   Uint32 flags = SDL_WINDOW_RESIZABLE;
   if (plan.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   if (plan.maximised) flags |= SDL_WINDOW_MAXIMIZED;
-  // A window that may get an OpenGL renderer is made for OpenGL at once:
-  // SDL would otherwise make it a second time when the renderer opens.
-  const bool mayUseOpenGl =
-      !SDL_getenv("SDL_RENDER_DRIVER") && Sdl.options.renderer != SdlRendererSoftware && !PreferredRenderDriver();
-  if (mayUseOpenGl) {
+  // A window that may get an OpenGL renderer is made for OpenGL at once
+  // (SDL would otherwise make it a second time when the renderer opens),
+  // one drawn by the host is not.
+  if (drawing.openGlWindow) {
     Sdl.window = SDL_CreateWindow(WindowClassName, plan.rect.x, plan.rect.y, plan.rect.width, plan.rect.height,
                                   flags | SDL_WINDOW_OPENGL);
   }
@@ -136,12 +139,13 @@ bool SdlOpenDisplay() {
   WatchSessionEnd(Sdl.window);
   SDL_SetWindowMinimumSize(Sdl.window, ScreenWidth, ScreenHeight);
   SetWindowIcon();
-  Sdl.renderer = OpenSdlRenderer(Sdl.window, Sdl.options.renderer);
-  if (!Sdl.renderer) return FailDisplay("a renderer");
-  Sdl.keepsPixels = std::strcmp(CurrentSdlRendererName(), "software") == 0 ? 1 : 0;
-  Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
-                                  ScreenHeight);
-  if (!Sdl.texture) return FailDisplay("a texture");
+  if (!OpenSdlDrawing(Sdl.window, Sdl.options.renderer, drawing)) return FailDisplay("a renderer");
+  Sdl.keepsPixels = Sdl.renderer && std::strcmp(CurrentSdlRendererName(), "software") == 0 ? 1 : 0;
+  if (Sdl.renderer) {
+    Sdl.texture = SDL_CreateTexture(Sdl.renderer, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
+                                    ScreenHeight);
+    if (!Sdl.texture) return FailDisplay("a texture");
+  }
   RenderSdlPicture();
   return true;
 }

@@ -17,3 +17,15 @@ const char* PreferredRenderDriver();
 // The renderer's adapter draws on the processor (Windows: WARP or a
 // software rasteriser behind Direct3D). OpenGL's own case is the host's.
 bool RendererAdapterIsSoftware(SDL_Renderer* renderer);
+// Whether the machine may have a GPU to draw the window with (Linux: a
+// render node, /dev/dri/renderD*); false means certainly none, so that
+// nothing needs loading to know. HasRenderNode looks in folder.
+bool MayHaveGpu();
+bool HasRenderNode(const char* folder);
+// Whether SDL's accelerated renderer, opened in a process of its own that
+// then ends, draws on the processor as drawsInSoftware judges it (also when
+// none opens, or the answer does not come within seconds): the answer
+// without its driver left loaded in this process. Asked before this
+// process opens its display; false (ask in this process) once it has, or
+// where no process can be started. Windows: never asked.
+bool AcceleratedRendererDrawsInSoftware(bool (*drawsInSoftware)(SDL_Renderer*));

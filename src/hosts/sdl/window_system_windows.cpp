@@ -85,3 +85,15 @@ bool RendererAdapterIsSoftware(SDL_Renderer* renderer) {
   device->Release();
   return software;
 }
+
+bool MayHaveGpu() {
+  return true;
+}
+
+bool HasRenderNode(const char*) {
+  return false;
+}
+
+bool AcceleratedRendererDrawsInSoftware(bool (*)(SDL_Renderer*)) {
+  return false;
+}

@@ -21,6 +21,7 @@ struct VirtualDevice {
   void* context;
   uint8_t displayFails;
   uint32_t raises;
+  uint32_t sleeps;
 };
 
 VirtualDevice Device = {};
@@ -31,6 +32,7 @@ uint32_t VirtualTickCount() {
 
 void VirtualSleep(uint32_t ms) {
   Device.clock += ms;
+  ++Device.sleeps;
 }
 
 void VirtualPump() {
@@ -93,6 +95,7 @@ uint32_t VirtualRaises() { return Device.raises; }
 
 uint32_t VirtualClock() { return Device.clock; }
 void SetVirtualClock(uint32_t ms) { Device.clock = ms; }
+uint32_t VirtualSleeps() { return Device.sleeps; }
 uint32_t VirtualPresents() { return Device.presents; }
 uint32_t VirtualLastPresentTick() { return Device.lastPresentTick; }
 uint32_t VirtualPreviousPresentTick() { return Device.previousPresentTick; }

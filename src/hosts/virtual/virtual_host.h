@@ -33,6 +33,8 @@ uint32_t VirtualRaises();
 
 uint32_t VirtualClock();
 void SetVirtualClock(uint32_t ms);
+// How often the program has slept so far.
+uint32_t VirtualSleeps();
 
 // Frames presented so far, and the clock at the end of each of the last two
 // presents.
