@@ -50,13 +50,6 @@ class DesktopComfortsTest : public DesktopTest {
   }
 };
 
-// The value of "name": N in a state file.
-int StateValue(const std::string& json, const std::string& name) {
-  const size_t at = json.find("\"" + name + "\": ");
-  if (at == std::string::npos) return -1;
-  return std::atoi(json.c_str() + at + name.size() + 4);
-}
-
 }  // namespace
 
 TEST_F(DesktopComfortsTest, TheFocusGoingDuringARunOpensTheMenuAndTheRunWaits) {

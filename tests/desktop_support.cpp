@@ -177,3 +177,9 @@ std::vector<uint8_t> DefaultSettingsFile() {
   expected[40] = 1;
   return expected;
 }
+
+int StateValue(const std::string& json, const std::string& name) {
+  const size_t at = json.find("\"" + name + "\": ");
+  if (at == std::string::npos) return -1;
+  return std::atoi(json.c_str() + at + name.size() + 4);
+}

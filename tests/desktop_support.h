@@ -94,6 +94,9 @@ std::vector<uint32_t> ExpectEveryFrameTheRunsOwn(const std::string& watchedHashe
 // The settings file the game writes when nothing was changed.
 std::vector<uint8_t> DefaultSettingsFile();
 
+// The value of "name": N in a state file that --state wrote (-1: none).
+int StateValue(const std::string& json, const std::string& name);
+
 // Leak checking for a run of the real program with a window: on, with the
 // known leaks of third-party libraries suppressed (tests/window_leaks.supp).
 inline void AddLeakCheck(ChildEnvironment* env) {

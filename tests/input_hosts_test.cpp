@@ -459,28 +459,29 @@ TEST_F(InputHostsTest, InTheMenuKeysAndPadsHoldTheStylusOnTheRowsAndLiftItToAct)
   const int32_t lower = MenuWaitLowerStylusX;
   const int32_t raise = MenuWaitRaiseStylusX;
   const int32_t reset = RowY(MenuResetRow);
+  const int32_t sound = RowY(MenuSoundRow);
   const int32_t wait = RowY(MenuWaitRow);
   const int32_t quit = RowY(MenuQuitRow);
   PlayEverywhere({
-      {"the pad's D-pad moves the held stylus, a face button lifts it, again taps the same place",
+      {"the pad's D-pad moves the held stylus, one row a drain, a face button lifts it, again taps the same place",
        InputViewMenu, false, false,
-       TapPad(InputPadDown) + PumpStep + TapPad(InputPadDown) + TapPad(InputPadDown) + PumpStep +
+       TapPad(InputPadDown) + PumpStep + TapPad(InputPadDown) + TapPad(InputPadDown) + PumpStep + PumpStep +
            TapPad(InputPadRight) + PumpStep + TapPad(InputPadB) + PumpStep + TapPad(InputPadA) + PumpStep + PumpStep,
-       {Pen(true, RowX, reset, RowX, reset), Pen(true, RowX, reset, lower, wait), Pen(true, RowX, reset, raise, wait),
-        Pen(false, RowX, reset, raise, wait), Pen(true, raise, wait, raise, wait),
+       {Pen(true, RowX, reset, RowX, reset), Pen(true, RowX, reset, RowX, sound), Pen(true, RowX, reset, lower, wait),
+        Pen(true, RowX, reset, raise, wait), Pen(false, RowX, reset, raise, wait), Pen(true, raise, wait, raise, wait),
         Pen(false, raise, wait, raise, wait)}},
       {"Up from no row wraps to Quit; Start takes the stylus off beside the rows, then taps the icon",
        InputViewMenu, false, false,
        TapPad(InputPadUp) + PumpStep + TapPad(InputPadStart) + PumpStep + PumpStep + PumpStep,
        {Pen(true, RowX, quit, RowX, quit), Pen(false, RowX, quit, 0, quit), Pen(true, IconX, IconY, IconX, IconY),
         Pen(false, IconX, IconY, IconX, IconY)}},
-      {"the arrows, Return and Space do the same, and stay out of the game",
+      {"the arrows, Return and Space do the same, one a drain, and stay out of the game",
        InputViewMenu, true, false,
-       Tap("Down") + PumpStep + Tap("Down") + Tap("Down") + Tap("Left") + PumpStep + Tap("Right") + PumpStep +
-           Tap("Enter") + PumpStep + Tap("Space") + PumpStep + PumpStep,
-       {Pen(true, RowX, reset, RowX, reset), Pen(true, RowX, reset, lower, wait), Pen(true, RowX, reset, raise, wait),
-        Pen(false, RowX, reset, raise, wait), Pen(true, raise, wait, raise, wait),
-        Pen(false, raise, wait, raise, wait)}},
+       Tap("Down") + PumpStep + Tap("Down") + Tap("Down") + Tap("Right") + PumpStep + PumpStep + PumpStep +
+           Tap("Left") + PumpStep + Tap("Enter") + PumpStep + Tap("Space") + PumpStep + PumpStep,
+       {Pen(true, RowX, reset, RowX, reset), Pen(true, RowX, reset, RowX, sound), Pen(true, RowX, reset, lower, wait),
+        Pen(true, RowX, reset, raise, wait), Pen(true, RowX, reset, lower, wait), Pen(false, RowX, reset, lower, wait),
+        Pen(true, lower, wait, lower, wait), Pen(false, lower, wait, lower, wait)}},
       {"Up wraps from the first row to Quit; Z lifts; Escape takes the stylus off first",
        InputViewMenu, true, false,
        Tap("Down") + PumpStep + Tap("Up") + PumpStep + Tap("Z") + PumpStep + Tap("Up") + PumpStep + Tap("Escape") +

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "hosts/sdl/controls_card.h"
+#include "hosts/sdl/sdl_key_bindings.h"
 #include "input/host_input.h"
 #include "system/system.h"
 #include "test_support.h"
@@ -145,4 +146,39 @@ TEST_F(OverlayNotesTest, AnAskedPauseWhoseMenuNeverOpensIsForgotten) {
   // The menu opened later by its icon is no pause.
   ShownView = InputViewMenu;
   EXPECT_FALSE(MenuKeysPaused());
+}
+
+// The card closes on the key that starts a run as it is bound: the first
+// key of button A (of B, C or D when A has none), or a click alone.
+TEST(ControlsCard, ItsLastLineNamesTheKeyThatStartsARunAsBound) {
+  struct Case {
+    const char* what;
+    void (*bind)(SdlKeyBindings* bindings);
+    const char* last;
+  };
+  const Case cases[] = {
+      {"the defaults", [](SdlKeyBindings*) {}, "Z or click: play"},
+      {"a = Return", [](SdlKeyBindings* b) { b->keys[InputButtonA][0] = SDLK_RETURN; b->count[InputButtonA] = 1; },
+       "Return/click: play"},
+      {"a long name", [](SdlKeyBindings* b) { b->keys[InputButtonA][0] = SDLK_RSHIFT; b->count[InputButtonA] = 1; },
+       "Right Shift: play"},
+      {"A unbound, B on Q", [](SdlKeyBindings* b) {
+         b->count[InputButtonA] = 0;
+         b->keys[InputButtonB][0] = SDLK_q;
+       }, "Q or click: play"},
+      {"none of A to D bound", [](SdlKeyBindings* b) {
+         for (int button = InputButtonA; button <= InputButtonD; ++button) b->count[button] = 0;
+       }, "Click: play"},
+  };
+  for (const Case& c : cases) {
+    SdlKeyBindings bindings = DefaultSdlKeyBindings();
+    c.bind(&bindings);
+    SetSdlKeyBindings(bindings);
+    char lines[12][19];
+    const int count = ControlsCardLines(lines, 12);
+    ASSERT_GE(count, 3) << c.what;
+    EXPECT_STREQ(lines[count - 2], "Any key: close") << c.what;
+    EXPECT_STREQ(lines[count - 1], c.last) << c.what;
+  }
+  SetSdlKeyBindings(DefaultSdlKeyBindings());
 }

@@ -37,6 +37,12 @@ class SdlInputTest : public DeviceTest {
     EndInputPump();
     BeginInputPump();
   }
+  // Two frames go by: a code pressed before may be pressed again as a press
+  // of its own (a press the game could not see apart from the last waits).
+  static void Frames() {
+    Pump();
+    Pump();
+  }
 
   void Send(const SDL_Event& event) { HandleSdlInputEvent(event, Window); }
 
@@ -213,6 +219,7 @@ TEST_F(SdlInputTest, AKeyCodeStaysDownWhileAnythingHoldsIt) {
   Key(SDL_SCANCODE_Z, SDLK_z, false);
   EXPECT_FALSE(Down(VK_APP1));
   // A press and release between two polls is still seen once.
+  Frames();
   Key(SDL_SCANCODE_X, SDLK_x, true);
   Key(SDL_SCANCODE_X, SDLK_x, false);
   EXPECT_EQ(GetAsyncKeyState(VK_APP2), 1);
@@ -241,6 +248,7 @@ TEST_F(SdlInputTest, GamepadsArePadAndButtons) {
     EXPECT_TRUE(Down(b.vk)) << b.vk;
     Button(5, b.button, false);
     EXPECT_FALSE(Down(b.vk)) << b.vk;
+    Frames();
   }
 
   // The left stick, with a margin so that it does not flicker at its edge.
@@ -250,6 +258,7 @@ TEST_F(SdlInputTest, GamepadsArePadAndButtons) {
   EXPECT_TRUE(Down(VK_LEFT));
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, -5000);
   EXPECT_FALSE(Down(VK_LEFT));
+  Frames();
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, 12000);
   EXPECT_FALSE(Down(VK_RIGHT));
   Axis(5, SDL_CONTROLLER_AXIS_LEFTX, 32767);
@@ -333,10 +342,39 @@ TEST_F(SdlInputTest, ABoundKeyHoldsTheCodeTheRecordAsksForItsButton) {
   EXPECT_TRUE(Down(0x51));
   Key(SDL_SCANCODE_D, SDLK_d, false);
   EXPECT_FALSE(Down(0x51));
+  Frames();
   // A pad's D-pad too.
   Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, true);
   EXPECT_TRUE(Down(0x51));
   EXPECT_FALSE(Down(VK_RIGHT));
   Button(2, SDL_CONTROLLER_BUTTON_DPAD_RIGHT, false);
   EXPECT_FALSE(Down(0x51));
+}
+
+// Space and Return start a run as Z does; Alt+Return only switches
+// fullscreen.
+TEST_F(SdlInputTest, SpaceAndReturnAreButtonAsKeysButAltReturnIsNot) {
+  const struct {
+    SDL_Scancode scancode;
+    SDL_Keycode key;
+    uint16_t mod;
+    bool pressesA;
+  } cases[] = {
+      {SDL_SCANCODE_SPACE, SDLK_SPACE, 0, true},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, 0, true},
+      {SDL_SCANCODE_RETURN, SDLK_RETURN, KMOD_LALT, false},
+      {SDL_SCANCODE_TAB, SDLK_TAB, 0, false},
+  };
+  for (const auto& c : cases) {
+    SDL_Event event = {};
+    event.type = SDL_KEYDOWN;
+    event.key.keysym.scancode = c.scancode;
+    event.key.keysym.sym = c.key;
+    event.key.keysym.mod = c.mod;
+    Send(event);
+    EXPECT_EQ(Down(VK_APP1), c.pressesA) << c.key << " " << c.mod;
+    Key(c.scancode, c.key, false);
+    Pump();
+    Pump();
+  }
 }

@@ -11,8 +11,26 @@ struct ScreenButtonState {
 
 ScreenButtonState Screen = {};
 
+void ScreenButton(int button, bool down) {
+  if (button < 0 || button >= InputButtonCount) return;
+  const uint32_t bit = InputButtonBit(button);
+  if (down == ((Screen.held & bit) != 0)) return;
+  uint8_t& code = Screen.codes[button];
+  if (!down) {
+    Screen.held &= ~bit;
+    ReleaseKeyCode(code);
+    code = 0;
+    return;
+  }
+  Screen.held |= bit;
+  if (MenuKeysTakeKey(0, bit)) return;
+  const uint32_t wanted = InputButtonCode(button);
+  code = wanted <= 0xFF ? static_cast<uint8_t>(wanted) : 0;
+  HoldKeyCode(code);
+}
+
 void ReleaseScreenButtons() {
-  for (int button = 0; button < InputButtonCount; ++button) InputScreenButton(button, false);
+  for (int button = 0; button < InputButtonCount; ++button) ScreenButton(button, false);
 }
 
 }  // namespace
@@ -24,6 +42,7 @@ void StartInput(const InputSetup& setup, const InputRequests& requests, InputBut
 }
 
 void ResetInput() {
+  ForgetQueuedInputs();
   ResetInputKeys();
   ResetInputPads();
   Screen = ScreenButtonState{};
@@ -32,7 +51,9 @@ void ResetInput() {
 }
 
 void BeginInputPump() {
+  NextKeyFrame();
   BeginStylusPump();
+  TakeQueuedInputs();
 }
 
 void EndInputPump() {
@@ -61,22 +82,22 @@ void InputPointerLevel(StylusSource source, bool pressed, int32_t x, int32_t y) 
   StylusLevel(source, pressed, x, y);
 }
 
+bool ScreenButtonReady(const QueuedInput& input) {
+  if (!input.down || input.which >= InputButtonCount || (Screen.held & InputButtonBit(input.which))) return true;
+  return IsKeyCodeFree(InputButtonCode(input.which));
+}
+
+void ApplyScreenButton(const QueuedInput& input) {
+  ScreenButton(input.which, input.down != 0);
+}
+
 void InputScreenButton(int button, bool down) {
   if (button < 0 || button >= InputButtonCount) return;
-  const uint32_t bit = InputButtonBit(button);
-  if (down == ((Screen.held & bit) != 0)) return;
-  uint8_t& code = Screen.codes[button];
-  if (!down) {
-    Screen.held &= ~bit;
-    ReleaseKeyCode(code);
-    code = 0;
-    return;
-  }
-  Screen.held |= bit;
-  if (MenuKeysTakeKey(0, bit)) return;
-  const uint32_t wanted = InputButtonCode(button);
-  code = wanted <= 0xFF ? static_cast<uint8_t>(wanted) : 0;
-  HoldKeyCode(code);
+  QueuedInput input = {};
+  input.kind = QueuedScreenButton;
+  input.which = static_cast<uint8_t>(button);
+  input.down = down ? 1 : 0;
+  SubmitInput(input);
 }
 
 void InputFocusLost() {
@@ -85,6 +106,8 @@ void InputFocusLost() {
 }
 
 void ReleaseAllInput() {
+  // What waits is let go of before it reached the game.
+  ForgetQueuedInputs();
   ReleaseInputKeys();
   ReleaseInputPads();
   ReleaseScreenButtons();

@@ -26,6 +26,10 @@ void EndInputPump();
 // scancode, a hash of a DOM code); codes are the Windows codes the key
 // reports of itself (0 to 2), buttons the InputButtonBit set it is bound
 // to. A key already down, or a repeat, changes nothing.
+//
+// Keys, pads and on-screen buttons reach the game in the order they came,
+// each press in a frame of its own where the game could not tell it from
+// the one before (input_parts.h): what waits goes on at a later pump.
 void InputKeyDown(uint32_t id, const uint32_t* codes, int count, uint32_t buttons);
 void InputKeyUp(uint32_t id);
 

@@ -1,7 +1,5 @@
 #include "input/key_holds.h"
 
-#include <cstring>
-
 #include "system/host.h"
 #include "system/system.h"
 
@@ -9,9 +7,16 @@ namespace {
 
 struct KeyHoldState {
   uint8_t holds[256];
+  // The key frame now, and the frames each code last went down and up in
+  // the system; the frames count from 2, so that 0 is long ago.
+  uint32_t frame;
+  uint32_t downFrame[256];
+  uint32_t upFrame[256];
 };
 
-KeyHoldState Holds = {};
+constexpr uint32_t FirstKeyFrame = 2;
+
+KeyHoldState Holds = {{}, FirstKeyFrame, {}, {}};
 InputButtonCodeQuery ButtonCodeQuery = nullptr;
 
 constexpr uint32_t DefaultButtonCodes[InputButtonCount] = {
@@ -40,16 +45,72 @@ uint32_t DefaultButtonsOfKey(uint32_t vk) {
 
 void HoldKeyCode(uint32_t vk) {
   if (vk == 0 || vk > 0xFF) return;
-  if (Holds.holds[vk]++ == 0) SystemKeyEvent(vk, true);
+  if (Holds.holds[vk]++ == 0) {
+    Holds.downFrame[vk] = Holds.frame;
+    SystemKeyEvent(vk, true);
+  }
 }
 
 void ReleaseKeyCode(uint32_t vk) {
   if (vk == 0 || vk > 0xFF || Holds.holds[vk] == 0) return;
-  if (--Holds.holds[vk] == 0) SystemKeyEvent(vk, false);
+  if (--Holds.holds[vk] == 0) {
+    Holds.upFrame[vk] = Holds.frame;
+    SystemKeyEvent(vk, false);
+  }
+}
+
+void NextKeyFrame() {
+  ++Holds.frame;
+}
+
+namespace {
+
+// Pressed in this frame or the last, or let go in this one: the game would
+// see no frame without it in between.
+bool SeenUpSinceItsPress(uint32_t vk) {
+  return Holds.frame - Holds.downFrame[vk] >= 2 && Holds.frame - Holds.upFrame[vk] >= 1;
+}
+
+bool IsActionCode(uint32_t vk) {
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    if (InputButtonCode(button) == vk) return true;
+  }
+  return false;
+}
+
+// The game sees the buttons A to D as one ("any button"): a press of one
+// of them is its own only after a frame without any.
+bool ActionCodesSeenUp() {
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    const uint32_t code = InputButtonCode(button);
+    if (code == 0 || code > 0xFF) continue;
+    if (Holds.holds[code] != 0) return true;  // one is held: nothing to tell apart
+  }
+  for (int button = InputButtonA; button <= InputButtonD; ++button) {
+    const uint32_t code = InputButtonCode(button);
+    if (code != 0 && code <= 0xFF && !SeenUpSinceItsPress(code)) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+bool IsKeyCodeFree(uint32_t vk) {
+  if (vk == 0 || vk > 0xFF || Holds.holds[vk] != 0) return true;
+  // The game reads only the codes of its eight buttons.
+  bool read = false;
+  for (int button = 0; button < InputButtonCount && !read; ++button) read = InputButtonCode(button) == vk;
+  if (!read) return true;
+  if (IsActionCode(vk)) return ActionCodesSeenUp();
+  if (!SeenUpSinceItsPress(vk)) return false;
+  const uint32_t right = InputButtonCode(InputButtonRight);
+  const uint32_t left = InputButtonCode(InputButtonLeft);
+  const uint32_t other = vk == right ? left : vk == left ? right : 0;
+  return other == 0 || other == vk || other > 0xFF || Holds.downFrame[other] != Holds.frame;
 }
 
 void ResetKeyHolds() {
-  std::memset(&Holds, 0, sizeof Holds);
+  Holds = KeyHoldState{{}, FirstKeyFrame, {}, {}};
 }
 
 void ResyncKeyHolds() {

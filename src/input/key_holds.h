@@ -36,6 +36,20 @@ uint32_t DefaultButtonsOfKey(uint32_t vk);
 void HoldKeyCode(uint32_t vk);
 void ReleaseKeyCode(uint32_t vk);
 
+// The game reads the keys once a frame, between two pumps: a new frame of
+// the keys starts at every pump.
+void NextKeyFrame();
+// Whether a new holder of the code would reach the game now as a press of
+// its own. A code of one of the eight buttons that nothing holds must have
+// been seen up for a whole frame since it was last pressed (the game turns
+// once per press, and starts a run only on a press after a frame without
+// one; the buttons A to D count as one for that), and a turn code must not
+// come in the frame the other one was pressed (the bird takes one of them
+// a frame). A code already held, or
+// one the game never reads, is always free: a new holder changes nothing
+// the game sees.
+bool IsKeyCodeFree(uint32_t vk);
+
 // Forgets every holder (no messages).
 void ResetKeyHolds();
 

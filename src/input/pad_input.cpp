@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "input/input_parts.h"
+#include "input/key_holds.h"
 
 namespace {
 
@@ -39,10 +40,16 @@ struct PadInputState {
 
 PadInputState Input = {};
 
-Pad* PadOf(int32_t id) {
+Pad* FoundPad(int32_t id) {
   for (Pad& pad : Input.pads) {
     if (pad.inUse && pad.id == id) return &pad;
   }
+  return nullptr;
+}
+
+// The pad, taking a free place for a new one.
+Pad* PadOf(int32_t id) {
+  if (Pad* found = FoundPad(id)) return found;
   for (Pad& pad : Input.pads) {
     if (pad.inUse) continue;
     pad = Pad{};
@@ -85,13 +92,46 @@ MenuPadButton MenuButtonOf(InputPadButton button) {
   }
 }
 
-// One stick axis: the negative and the positive direction it can hold.
+// One stick axis: the negative and the positive direction it holds at
+// this value, with the margin around its edges.
+void StickDirections(const Pad* pad, int32_t value, int negative, int positive, bool* toNegative, bool* toPositive) {
+  const bool wasNegative = pad && (pad->held & (1u << negative)) != 0;
+  const bool wasPositive = pad && (pad->held & (1u << positive)) != 0;
+  *toNegative = value <= -StickPress || (wasNegative && value < -StickRelease);
+  *toPositive = value >= StickPress || (wasPositive && value > StickRelease);
+}
+
 void StickAxis(Pad* pad, int32_t value, int negative, int positive) {
   if (!pad) return;
-  const bool wasNegative = (pad->held & (1u << negative)) != 0;
-  const bool wasPositive = (pad->held & (1u << positive)) != 0;
-  SetPadInput(pad, negative, value <= -StickPress || (wasNegative && value < -StickRelease));
-  SetPadInput(pad, positive, value >= StickPress || (wasPositive && value > StickRelease));
+  bool toNegative;
+  bool toPositive;
+  StickDirections(pad, value, negative, positive, &toNegative, &toPositive);
+  SetPadInput(pad, negative, toNegative);
+  SetPadInput(pad, positive, toPositive);
+}
+
+// Whether the pad input, pressed now, would reach the game as a press of
+// its own (an input already held presses nothing new).
+bool PadInputFree(const Pad* pad, int input) {
+  if (pad && (pad->held & (1u << input)) != 0) return true;
+  const int button = PadInputButtons[input];
+  return button < 0 || IsKeyCodeFree(InputButtonCode(button));
+}
+
+void PadButton(int32_t pad, InputPadButton button, bool down) {
+  if (button >= InputPadButtonCount) return;
+  if (MenuKeysTakePadButton(MenuButtonOf(button), down)) return;
+  if (button == InputPadStart) {
+    if (down) TapMenuIconByInput();
+    return;
+  }
+  SetPadInput(PadOf(pad), button, down);
+}
+
+void PadAxis(int32_t pad, InputPadAxis axis, int32_t value) {
+  Pad* held = PadOf(pad);
+  if (axis == InputPadStickX) StickAxis(held, value, PadStickLeft, PadStickRight);
+  if (axis == InputPadStickY) StickAxis(held, value, PadStickUp, PadStickDown);
 }
 
 }  // namespace
@@ -106,20 +146,58 @@ void ReleaseInputPads() {
   }
 }
 
+bool PadInputReady(const QueuedInput& input) {
+  const Pad* pad = FoundPad(input.pad);
+  if (input.kind == QueuedPadButton) {
+    return !input.down || input.which >= InputPadButtonCount || PadInputFree(pad, input.which);
+  }
+  if (input.kind != QueuedPadAxis) return true;
+  const bool x = input.which == InputPadStickX;
+  const int negative = x ? PadStickLeft : PadStickUp;
+  const int positive = x ? PadStickRight : PadStickDown;
+  bool toNegative;
+  bool toPositive;
+  StickDirections(pad, input.value, negative, positive, &toNegative, &toPositive);
+  return (!toNegative || PadInputFree(pad, negative)) && (!toPositive || PadInputFree(pad, positive));
+}
+
+void ApplyPadInput(const QueuedInput& input) {
+  switch (input.kind) {
+    case QueuedPadButton:
+      PadButton(input.pad, static_cast<InputPadButton>(input.which), input.down != 0);
+      break;
+    case QueuedPadAxis:
+      PadAxis(input.pad, static_cast<InputPadAxis>(input.which), input.value);
+      break;
+    case QueuedPadGone:
+      for (Pad& held : Input.pads) {
+        if (!held.inUse || held.id != input.pad) continue;
+        ReleasePad(&held);
+        held = Pad{};
+      }
+      break;
+    default:
+      break;
+  }
+}
+
 void InputPadButtonEvent(int32_t pad, InputPadButton button, bool down) {
   if (button >= InputPadButtonCount) return;
-  if (MenuKeysTakePadButton(MenuButtonOf(button), down)) return;
-  if (button == InputPadStart) {
-    if (down) TapMenuIconByInput();
-    return;
-  }
-  SetPadInput(PadOf(pad), button, down);
+  QueuedInput input = {};
+  input.kind = QueuedPadButton;
+  input.pad = pad;
+  input.which = button;
+  input.down = down ? 1 : 0;
+  SubmitInput(input);
 }
 
 void InputPadAxisEvent(int32_t pad, InputPadAxis axis, int32_t value) {
-  Pad* held = PadOf(pad);
-  if (axis == InputPadStickX) StickAxis(held, value, PadStickLeft, PadStickRight);
-  if (axis == InputPadStickY) StickAxis(held, value, PadStickUp, PadStickDown);
+  QueuedInput input = {};
+  input.kind = QueuedPadAxis;
+  input.pad = pad;
+  input.which = axis;
+  input.value = value;
+  SubmitInput(input);
 }
 
 void InputPadState(int32_t pad, uint32_t buttons, int32_t stickX, int32_t stickY) {
@@ -137,10 +215,9 @@ void InputPadState(int32_t pad, uint32_t buttons, int32_t stickX, int32_t stickY
 }
 
 void InputPadGone(int32_t pad) {
-  for (Pad& held : Input.pads) {
-    if (!held.inUse || held.id != pad) continue;
-    ReleasePad(&held);
-    held = Pad{};
-  }
+  QueuedInput input = {};
+  input.kind = QueuedPadGone;
+  input.pad = pad;
+  SubmitInput(input);
 }
 

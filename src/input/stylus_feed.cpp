@@ -24,6 +24,9 @@ struct StylusFeedState {
   // Where the last pen message put the pen.
   int32_t penX;
   int32_t penY;
+  // The menu keys or a script moved the pen since the last pump's end
+  // (what the drain after the next end delivers).
+  uint8_t keysTouched;
 };
 
 StylusFeedState Feed = {};
@@ -70,6 +73,7 @@ bool ScriptUnderWay() {
 
 void RunScriptStep() {
   if (!ScriptUnderWay()) return;
+  Feed.keysTouched = 1;
   const StylusStep step = Feed.script[Feed.scriptNext++];
   switch (step.kind) {
     case StylusStepDown:
@@ -104,6 +108,7 @@ void BeginStylusPump() {
 void EndStylusPump() {
   Feed.downUndelivered = 0;
   Feed.upUndelivered = 0;
+  Feed.keysTouched = 0;
 }
 
 bool StylusDown(StylusSource source, int32_t x, int32_t y) {
@@ -157,6 +162,10 @@ bool IsStylusFree() {
   return Feed.holder == StylusFree && !ScriptUnderWay();
 }
 
+bool IsStylusSettled() {
+  return !ScriptUnderWay() && !Feed.keysTouched && NothingUndelivered();
+}
+
 bool PlayStylusScript(const StylusStep* steps, int count) {
   if (!IsStylusFree() || count <= 0 || count > MostScriptSteps) return false;
   for (int i = 0; i < count; ++i) Feed.script[i] = steps[i];
@@ -176,16 +185,19 @@ bool KeysStylusDown(int32_t x, int32_t y) {
   // A lift on its way must be seen before the next touch.
   if (!IsStylusFree() || Feed.liftPending || Feed.upUndelivered) return false;
   Feed.holder = StylusKeys;
+  Feed.keysTouched = 1;
   TouchDown(x, y);
   return true;
 }
 
 void KeysStylusMove(int32_t x, int32_t y) {
+  if (Feed.holder == StylusKeys) Feed.keysTouched = 1;
   StylusMove(StylusKeys, x, y);
 }
 
 void KeysStylusLift() {
   if (Feed.holder != StylusKeys) return;
+  Feed.keysTouched = 1;
   Feed.holder = StylusFree;
   Lift(-1, -1);
 }

@@ -36,6 +36,11 @@ void TakeStylusLevelPress(StylusSource source);
 bool IsStylusHeldBy(StylusSource source);
 // No source holds the pen and no script is under way.
 bool IsStylusFree();
+// Nothing of the pen is on its way to the game: no script under way, no
+// touch or lift of this pump undelivered, and the menu keys have not moved
+// the pen in this pump. Until then a key waits, so that the game has seen
+// the touch before it (the menu the touch opens, the row it chose).
+bool IsStylusSettled();
 
 // A script is touches played one step a pump, so that the game sees each
 // of them; it is taken only while the pen is free, and starts once a lift

@@ -13,6 +13,9 @@ constexpr int32_t Height = 320;
 // The score band's blue, behind the card's text.
 constexpr uint16_t CardBlue = 0x001C;
 constexpr int32_t CardTopRow = 6;
+// The card's title and its closing lines are centred, the table between
+// them starts at the second column.
+constexpr int CardClosingLines = 2;
 constexpr int32_t NoteRow = 1;
 constexpr uint32_t NoteShownFor = 1000;
 // The lasting line sits below the menu's rows and above the icon.
@@ -105,7 +108,7 @@ void Compose() {
     const int count = ControlsCardLines(lines, 12);
     FillRows(CardTopRow, count);
     for (int i = 0; i < count; ++i) {
-      if (i == 0 || i == count - 1) {
+      if (i == 0 || i >= count - CardClosingLines) {
         PaintCentred(CardTopRow + i, lines[i]);
       } else {
         Paint(CardTopRow + i, lines[i]);
@@ -141,6 +144,34 @@ void AppendKeyName(char* line, size_t cap, SDL_Keycode key) {
   std::snprintf(line + used, cap - used, "%s%s", line[used - 1] == ' ' ? "" : " ", name);
 }
 
+// The last line: what starts a run once the card is away, by the first key
+// bound to one of the buttons A to D, said as briefly as the row needs.
+void StartLine(char* line, size_t cap) {
+  const SdlKeyBindings bindings = CurrentSdlKeyBindings();
+  const char* name = nullptr;
+  for (int button = InputButtonA; button <= InputButtonD && !name; ++button) {
+    if (bindings.count[button]) name = SDL_GetKeyName(bindings.keys[button][0]);
+    if (name && !name[0]) name = nullptr;
+  }
+  if (!name) {
+    std::snprintf(line, cap, "Click: play");
+    return;
+  }
+  // The shortest form last: it is cut where it does not fit either.
+  const char* const forms[] = {"%s or click: play", "%s/click: play", "%s: play"};
+  for (const char* form : forms) {
+    char text[TextCap];
+    std::snprintf(text, sizeof text, form, name);
+    const size_t length = std::strlen(text);
+    if (length < cap || form == forms[2]) {
+      const size_t kept = length < cap ? length : cap - 1;
+      std::memcpy(line, text, kept);
+      line[kept] = 0;
+      return;
+    }
+  }
+}
+
 void ButtonLine(char* line, size_t cap, const char* what, const int* buttons, int count) {
   std::snprintf(line, cap, "%-6s", what);
   const SdlKeyBindings bindings = CurrentSdlKeyBindings();
@@ -170,7 +201,9 @@ int ControlsCardLines(char lines[][19], int most) {
   add("Full  F11");
   add("Sound M - =");
   add("Pen   mouse");
-  add("Any key: play");
+  // Any press only puts the card away; the start key then starts.
+  add("Any key: close");
+  if (n < most) StartLine(lines[n++], 19);
   return n;
 }
 

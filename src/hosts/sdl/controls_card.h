@@ -42,7 +42,8 @@ void ShowList(const char lines[][19], int count);
 void HideList();
 bool IsListShown();
 
-// The lines of the card, with the keys as they are bound.
+// The lines of the card, with the keys as they are bound; the last names
+// the first key of the buttons A to D, which starts a run from the title.
 int ControlsCardLines(char lines[][19], int most);
 
 // Ends what has had its time; returns whether the overlay changed since the

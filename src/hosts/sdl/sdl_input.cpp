@@ -53,7 +53,10 @@ bool HandleSdlInputEvent(const SDL_Event& event, const SdlInputGeometry& geometr
       if (event.key.repeat) return true;
       uint32_t codes[2] = {0, 0};
       const int n = VirtualKeysOfSdlKey(event.key.keysym.scancode, event.key.keysym.sym, codes);
-      InputKeyDown(event.key.keysym.scancode, codes, n, SdlButtonsOfKey(event.key.keysym.sym));
+      // Alt+Return switches fullscreen; it presses no button (Return is
+      // button A's), so that it never starts a run.
+      const uint32_t buttons = IsFullscreenToggle(event.key) ? 0 : SdlButtonsOfKey(event.key.keysym.sym);
+      InputKeyDown(event.key.keysym.scancode, codes, n, buttons);
       return true;
     }
     case SDL_KEYUP:

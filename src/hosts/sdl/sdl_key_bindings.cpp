@@ -13,6 +13,11 @@ SdlKeyBindings DefaultSdlKeyBindings() {
     bindings.keys[button][0] = keys[button];
     bindings.count[button] = 1;
   }
+  // Space and Return are the keys a player tries first to start a run; in
+  // the menu they act on an entry all the same.
+  bindings.keys[InputButtonA][1] = SDLK_SPACE;
+  bindings.keys[InputButtonA][2] = SDLK_RETURN;
+  bindings.count[InputButtonA] = 3;
   return bindings;
 }
 

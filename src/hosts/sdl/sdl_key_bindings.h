@@ -10,7 +10,8 @@
 
 constexpr int MostKeysPerButton = 4;
 
-// The keys that press each button: by default the arrows and Z, X, C, V.
+// The keys that press each button: by default the arrows and Z, X, C, V,
+// with Space and Return beside Z for button A.
 struct SdlKeyBindings {
   SDL_Keycode keys[InputButtonCount][MostKeysPerButton];
   uint8_t count[InputButtonCount];
