@@ -2,6 +2,7 @@
 // with PostgreSQL: a ranked run recorded by the headless runner is accepted
 // with the score the game gives it; every way of cheating the rules name is
 // refused with its reason.
+#include <chrono>
 #include <gtest/gtest.h>
 
 #include "app/replay_format.h"
@@ -139,9 +140,17 @@ TEST_P(ScoresApiTest, ACheatedRunIsRefusedWithItsReason) {
   const bool editedCounts = editedSeen.frame && editedSeen.score == seen.score;
   EXPECT_EQ(editedVerdict["status"], editedCounts ? "accepted" : "refused") << editedVerdict.dump();
 
-  // Sent sooner than its frames can be played after the ticket.
+  // Sent sooner than its frames can be played after the ticket. Recording
+  // the run can take a while on a busy machine: the ticket is moved on by
+  // that long, so the run reaches the server as if straight after it.
+  const auto asked = std::chrono::steady_clock::now();
   const std::string quick = TakeTicket(port_);
-  check({"faster than it can be played", 202, "take at least"}, Submit(key, RecordFinishedRun(quick, 4, folder_)));
+  const std::vector<uint8_t> quickRun = RecordFinishedRun(quick, 4, folder_);
+  const auto recording = std::chrono::steady_clock::now() - asked;
+  ASSERT_TRUE(RunSql(db_, "UPDATE tickets SET issued_at = issued_at + " +
+                              std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(recording).count()) +
+                              " WHERE id = '" + quick.substr(0, 32) + "'"));
+  check({"faster than it can be played", 202, "take at least"}, Submit(key, quickRun));
 
   const std::string late = TakeTicket(port_);
   const std::vector<uint8_t> lateRun = RecordFinishedRun(late, 5, folder_);
