@@ -194,13 +194,14 @@ export function createPanel({toggled, named, read, watch}) {
       } else if (above >= height) {
         x = picture.x + picture.width - width;
         y = picture.y - height;
-      } else if (document.body.classList.contains("watching")) {
-        // The watch view's bar is under the picture.
-        x = picture.x + picture.width - width;
-        y = picture.y;
-      } else if (below >= height) {
+      } else if (below >= height && !document.body.classList.contains("watching")) {
         y = picture.y + picture.height;
       }
+      // Watching without room beside the picture, the bar would cover the
+      // replay (its bar of controls is under the picture): it waits until
+      // the watch view closes.
+      const covers = document.body.classList.contains("watching") && !(right >= width + 2 * Gap) && !(above >= height);
+      box.style.visibility = covers ? "hidden" : "";
       Object.assign(box.style, {left: Math.max(room.x, x) + "px", top: y + "px"});
     },
   });
