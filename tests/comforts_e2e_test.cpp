@@ -62,8 +62,7 @@ TEST_F(DesktopComfortsTest, TheFocusGoingDuringARunOpensTheMenuAndTheRunWaits) {
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
   Tool({"xdotool", "windowactivate", "--sync", window_});
   PressKey("z");
-  const Picture playing = Headless(folder_ + "/headless", DisplayColor,
-                                   {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture playing = HeadlessRunStarted(folder_ + "/headless");
   EXPECT_EQ(WaitForPicture(at, playing, ScoreLineStart, "run"), 0);
 
   // Another window takes the focus: the menu opens over the run.
@@ -101,12 +100,7 @@ TEST_F(DesktopComfortsTest, TheMenuWorkedByKeysChangesTheDelayAndTheSound) {
   WriteDefaultSettings();
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
   // The menu with the stylus held on "Reset": its row is tinted.
-  const Picture onReset = Headless(folder_ + "/headless", DisplayColor,
-                                   {{3, ScriptStep::PenDown, CornerX, CornerY},
-                                    {4, ScriptStep::PenUp, 0, 0},
-                                    {6, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuFirstRow)},
-                                    {6, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuFirstRow)}},
-                                   8);
+  const Picture onReset = HeadlessMenuOnReset(folder_ + "/headless");
   const Placement at = StartAndFind({"--scale", "1"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
   PointAt(at);

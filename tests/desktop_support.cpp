@@ -7,6 +7,7 @@
 #include "game/game_reset.h"
 #include "gfx/blitter.h"
 #include "hosts/virtual/virtual_host.h"
+#include "platform/menu_layout.h"
 #include "platform/shell.h"
 #include "system/system.h"
 
@@ -102,6 +103,19 @@ Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vecto
   hooks.display = kind;
   RunSession(dataHome, steps, at + 1, nullptr, hooks);
   return capture.picture;
+}
+
+Picture HeadlessRunStarted(const std::string& dataHome) {
+  return Headless(dataHome, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+}
+
+Picture HeadlessMenuOnReset(const std::string& dataHome) {
+  return Headless(dataHome, DisplayColor,
+                  {{3, ScriptStep::PenDown, CornerX, CornerY},
+                   {4, ScriptStep::PenUp, 0, 0},
+                   {6, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuFirstRow)},
+                   {6, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuFirstRow)}},
+                  8);
 }
 
 namespace {

@@ -58,6 +58,11 @@ int32_t Mismatches(const Screenshot& shot, const Placement& at, const Picture& e
 // The picture on the display after `at` frames of a first start with this
 // input, on a display of this kind.
 Picture Headless(const std::string& dataHome, DisplayKind kind, const std::vector<ScriptStep>& steps, uint32_t at);
+// On a colour display: a run a few frames after button A's key started it
+// on the title's third frame; and the menu opened by its icon, with the
+// stylus held on its first row ("Reset"), its row tinted.
+Picture HeadlessRunStarted(const std::string& dataHome);
+Picture HeadlessMenuOnReset(const std::string& dataHome);
 
 // The menu icon's corner and the "Quit" row of the menu, in BackBuffer pixels.
 constexpr int32_t CornerX = 232;

@@ -46,8 +46,7 @@ TEST_F(DesktopTest, TitleThenMenuThenQuitWritesTheSettings) {
 
 TEST_F(DesktopTest, AKeyStartsARunAndEscapeOpensTheMenu) {
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
-  const Picture playing = Headless(folder_ + "/headless", DisplayColor,
-                                   {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture playing = HeadlessRunStarted(folder_ + "/headless");
   const Picture menu = Headless(folder_ + "/headless", DisplayColor,
                                 {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
 

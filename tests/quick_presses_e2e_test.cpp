@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "desktop_support.h"
-#include "platform/menu_layout.h"
 #include "process_support.h"
 #include "test_support.h"
 
@@ -20,14 +19,8 @@ TEST_F(DesktopTest, KeysTypedMillisecondsApartEachReachTheGame) {
   WriteDefaultSettings();
   const std::string headless = folder_ + "/headless";
   const Picture title = Headless(headless, DisplayColor, {}, 3);
-  const Picture playing =
-      Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
-  const Picture onReset = Headless(headless, DisplayColor,
-                                   {{3, ScriptStep::PenDown, CornerX, CornerY},
-                                    {4, ScriptStep::PenUp, 0, 0},
-                                    {6, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuFirstRow)},
-                                    {6, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuFirstRow)}},
-                                   8);
+  const Picture playing = HeadlessRunStarted(headless);
+  const Picture onReset = HeadlessMenuOnReset(headless);
   const Placement at = StartAndFind({"--scale", "1", "--state", folder_ + "/end.json"}, 1);
   EXPECT_EQ(WaitForPicture(at, title, WholePicture, "title"), 0);
   Tool({"xdotool", "windowactivate", "--sync", window_});

@@ -11,7 +11,6 @@
 
 #include "desktop_support.h"
 #include "gfx/text.h"
-#include "platform/menu_layout.h"
 #include "process_support.h"
 #include "test_support.h"
 
@@ -49,16 +48,10 @@ TEST_F(DesktopTest, TheCardNamesTheStartKeyAndSpaceAndReturnStartARun) {
   StartWindowManager();
   const std::string headless = folder_ + "/headless";
   const Picture title = Headless(headless, DisplayColor, {}, 3);
-  const Picture playing =
-      Headless(headless, DisplayColor, {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture playing = HeadlessRunStarted(headless);
   const Picture menu =
       Headless(headless, DisplayColor, {{3, ScriptStep::PenDown, CornerX, CornerY}, {4, ScriptStep::PenUp, 0, 0}}, 6);
-  const Picture onReset = Headless(headless, DisplayColor,
-                                   {{3, ScriptStep::PenDown, CornerX, CornerY},
-                                    {4, ScriptStep::PenUp, 0, 0},
-                                    {6, ScriptStep::PenMove, MenuStylusX, MenuStylusY(MenuFirstRow)},
-                                    {6, ScriptStep::PenDown, MenuStylusX, MenuStylusY(MenuFirstRow)}},
-                                   8);
+  const Picture onReset = HeadlessMenuOnReset(headless);
 
   // A first start: the card over the title ends with the start key.
   const Placement at = StartAndFind({"--scale", "1", "--state", folder_ + "/end.json"}, 1);

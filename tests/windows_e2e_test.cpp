@@ -111,8 +111,7 @@ class WineDesktopTest : public DesktopTest {
 
 TEST_F(WineDesktopTest, TheWindowShowsTheTitleTakesAKeyAndClosingItSavesTheSettingsWhole) {
   const Picture title = Headless(folder_ + "/headless", DisplayColor, {}, 3);
-  const Picture playing = Headless(folder_ + "/headless", DisplayColor,
-                                   {{3, ScriptStep::KeyDown, 0xC1, 0}, {4, ScriptStep::KeyUp, 0xC1, 0}}, 6);
+  const Picture playing = HeadlessRunStarted(folder_ + "/headless");
   std::filesystem::create_directories(appData_ + "/tavoni");
   WriteBytes(settings_, DefaultSettingsFile());
 
